@@ -1,0 +1,28 @@
+#pragma once
+// Text encodings of the desktop side: 8-bit text in the system code page
+// (Windows-1252, as the rich-text frames declare), UTF-16 wide text, and
+// UTF-8, the encoding of native paths and of what the tools print.
+
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+// Windows-1252 bytes to UTF-16. The five bytes the code page leaves
+// undefined map to the control characters of the same value.
+std::u16string AnsiToWide(std::string_view ansi);
+
+// UTF-16 to Windows-1252; a character the code page cannot hold (a
+// surrogate pair counts as one) becomes "?".
+std::string WideToAnsi(std::u16string_view wide);
+
+// UTF-8 to UTF-16 and back. Malformed input yields U+FFFD per bad sequence
+// (and a lone surrogate is written as U+FFFD), so nothing is ever dropped
+// silently.
+std::u16string Utf8ToWide(std::string_view utf8);
+std::string WideToUtf8(std::u16string_view wide);
+
+// Windows-1252 to UTF-8 (for printing 8-bit texts).
+std::string AnsiToUtf8(std::string_view ansi);
+
+} // namespace vx

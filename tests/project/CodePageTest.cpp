@@ -1,0 +1,30 @@
+#include "project/CodePage.h"
+
+#include <gtest/gtest.h>
+
+using namespace vx;
+
+TEST(CodePage, AnsiRoundTripsEveryByte) {
+    std::string all;
+    for (int c = 1; c < 256; ++c)
+        all += static_cast<char>(c);
+    EXPECT_EQ(WideToAnsi(AnsiToWide(all)), all);
+}
+
+TEST(CodePage, HighRangeFollowsWindows1252) {
+    EXPECT_EQ(AnsiToWide("\x80\x99\xE9"), u"\u20AC\u2122\u00E9");
+    EXPECT_EQ(WideToAnsi(u"\u20AC\u0152"), "\x80\x8C");
+}
+
+TEST(CodePage, UnrepresentableBecomesQuestionMark) {
+    EXPECT_EQ(WideToAnsi(u"a\u4E2Db"), "a?b");
+    EXPECT_EQ(WideToAnsi(u"\U0001F600"), "?"); // one surrogate pair, one "?"
+}
+
+TEST(CodePage, Utf8RoundTripAndMalformedInput) {
+    const std::u16string text = u"Caf\u00E9 \u4E2D \U0001F600";
+    EXPECT_EQ(Utf8ToWide(WideToUtf8(text)), text);
+    EXPECT_EQ(Utf8ToWide("a\xC3"), u"a\uFFFD");     // cut short
+    EXPECT_EQ(Utf8ToWide("\xC0\xAF"), u"\uFFFD\uFFFD"); // overlong
+    EXPECT_EQ(WideToUtf8(u"\xD800x"), "\xEF\xBF\xBDx"); // lone surrogate
+}
