@@ -1,0 +1,55 @@
+#pragma once
+// The catalogue of the 30 setup texts: positions, default texts and the
+// per-position tables, plus the message tree and dialog list the editors show.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+inline constexpr int kMessageCount = 30;
+
+// Well-known positions.
+inline constexpr int kMsgTitle = 0;
+inline constexpr int kMsgNext = 1;
+inline constexpr int kMsgInstall = 2;
+inline constexpr int kMsgBack = 3;
+inline constexpr int kMsgCancel = 4;
+inline constexpr int kMsgWelcomeBody = 6;
+inline constexpr int kMsgLicenseText = 8;
+inline constexpr int kMsgLocationBody = 12;
+inline constexpr int kMsgSpaceNeeded = 16;
+inline constexpr int kMsgComponentsBody = 18;
+inline constexpr int kMsgReadyBody = 20;
+
+// The 30 default texts in position order (the four rich ones put together
+// from the RTF header and their pieces).
+std::vector<std::u16string> BuildDefaultTexts();
+
+// Per-position tables, indexed 0-29.
+extern const std::array<std::uint8_t, kMessageCount> kDialogBitTable;
+extern const std::array<std::uint8_t, kMessageCount> kRichTextTable;
+extern const std::array<std::uint8_t, kMessageCount> kImportTable;
+
+// The Setup Messages page's tree: groups with items naming a position.
+struct MessageTreeItem {
+    std::u16string caption;
+    int position;
+};
+struct MessageTreeGroup {
+    std::u16string caption;
+    std::vector<MessageTreeItem> items;
+};
+const std::vector<MessageTreeGroup>& MessageTree();
+
+// The Setup Dialogs page's list, in order; bit 0 marks the Installing dialog.
+struct DialogListRow {
+    std::u16string caption;
+    std::uint8_t bit;
+    std::vector<int> positions;
+};
+const std::vector<DialogListRow>& DialogList();
+
+} // namespace vx
