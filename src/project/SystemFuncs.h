@@ -25,15 +25,14 @@ void DeleteFileForced(const std::string& path);
 // The program's own resources: embedded byte arrays registered at start
 // (the device runtime images, type "VXRT"). When VELTRIX_RUNTIME_DIR names a
 // folder, a file NAME.vxrt there takes precedence for type "VXRT".
-void RegisterResource(const std::string& name, const std::string& type,
-                      const unsigned char* data, std::size_t size);
+void RegisterResource(const std::string& name, const std::string& type, const unsigned char* data,
+                      std::size_t size);
 bool LoadResource(const std::string& name, const std::string& type,
                   std::vector<std::uint8_t>& bytes);
 
 // Creates (or truncates) path and writes the resource into it. False when the
 // resource does not exist or the file cannot be written.
-bool SaveResourceToFile(const std::string& path, const std::string& name,
-                        const std::string& type);
+bool SaveResourceToFile(const std::string& path, const std::string& name, const std::string& type);
 
 // Size of a file in bytes; 0 when it cannot be opened.
 std::uint64_t GetFileSizeOf(const std::string& path);

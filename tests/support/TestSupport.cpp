@@ -43,9 +43,13 @@ void WriteText(const fs::path& file, const std::string& text) {
     WriteBytes(file, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-fs::path FixturesDir() { return fs::path(VX_FIXTURES_DIR); }
+fs::path FixturesDir() {
+    return fs::path(VX_FIXTURES_DIR);
+}
 
-bool HaveFixtures() { return fs::exists(FixturesDir() / "EXPECTED.json"); }
+bool HaveFixtures() {
+    return fs::exists(FixturesDir() / "EXPECTED.json");
+}
 
 fs::path MakeCabinet(const fs::path& dir, const std::string& cabName,
                      const std::vector<CabEntry>& entries, bool compress) {

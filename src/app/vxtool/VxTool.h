@@ -9,7 +9,7 @@ namespace vx::tool {
 
 struct Command {
     const char* name;
-    const char* usage; // one line, e.g. "identify [--json] CAB..."
+    const char* usage;                                // one line, e.g. "identify [--json] CAB..."
     int (*run)(const std::vector<std::string>& args); // args after the command name
 };
 

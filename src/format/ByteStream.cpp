@@ -1,0 +1,130 @@
+#include "format/ByteStream.h"
+
+#include <cstring>
+
+namespace vx::format {
+
+std::size_t MemorySource::Read(void* data, std::size_t size) {
+    const std::size_t n = std::min(size, size_ - pos_);
+    if (n)
+        std::memcpy(data, data_ + pos_, n);
+    pos_ += n;
+    return n;
+}
+
+bool MemorySource::Seek(std::uint64_t pos) {
+    if (pos > size_)
+        return false;
+    pos_ = static_cast<std::size_t>(pos);
+    return true;
+}
+
+bool MemorySink::Write(const void* data, std::size_t size) {
+    if (pos_ + size > bytes_.size())
+        bytes_.resize(pos_ + size);
+    if (size)
+        std::memcpy(bytes_.data() + pos_, data, size);
+    pos_ += size;
+    return true;
+}
+
+bool MemorySink::Seek(std::uint64_t pos) {
+    if (pos > bytes_.size())
+        return false;
+    pos_ = static_cast<std::size_t>(pos);
+    return true;
+}
+
+bool MemorySink::SeekToEnd() {
+    pos_ = bytes_.size();
+    return true;
+}
+
+FileSource::~FileSource() {
+    Close();
+}
+
+bool FileSource::Open(const std::string& path) {
+    Close();
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_)
+        return false;
+    if (std::fseek(file_, 0, SEEK_END) != 0) {
+        Close();
+        return false;
+    }
+    const long end = std::ftell(file_);
+    if (end < 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
+        Close();
+        return false;
+    }
+    size_ = static_cast<std::uint64_t>(end);
+    pos_ = 0;
+    return true;
+}
+
+void FileSource::Close() {
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+}
+
+std::size_t FileSource::Read(void* data, std::size_t size) {
+    if (!file_)
+        return 0;
+    const std::size_t n = std::fread(data, 1, size, file_);
+    pos_ += n;
+    return n;
+}
+
+bool FileSource::Seek(std::uint64_t pos) {
+    if (!file_ || pos > size_ || std::fseek(file_, static_cast<long>(pos), SEEK_SET) != 0)
+        return false;
+    pos_ = pos;
+    return true;
+}
+
+FileSink::~FileSink() {
+    Close();
+}
+
+bool FileSink::Open(const std::string& path, Mode mode) {
+    Close();
+    file_ = std::fopen(path.c_str(), mode == Mode::Create ? "wb" : "r+b");
+    failed_ = false;
+    return file_ != nullptr;
+}
+
+bool FileSink::Close() {
+    if (!file_)
+        return !failed_;
+    if (std::fclose(file_) != 0)
+        failed_ = true;
+    file_ = nullptr;
+    return !failed_;
+}
+
+bool FileSink::Write(const void* data, std::size_t size) {
+    if (!file_ || failed_)
+        return false;
+    if (size && std::fwrite(data, 1, size, file_) != size)
+        failed_ = true;
+    return !failed_;
+}
+
+std::uint64_t FileSink::Position() const {
+    if (!file_)
+        return 0;
+    const long pos = std::ftell(file_);
+    return pos < 0 ? 0 : static_cast<std::uint64_t>(pos);
+}
+
+bool FileSink::Seek(std::uint64_t pos) {
+    return file_ && std::fseek(file_, static_cast<long>(pos), SEEK_SET) == 0;
+}
+
+bool FileSink::SeekToEnd() {
+    return file_ && std::fseek(file_, 0, SEEK_END) == 0;
+}
+
+} // namespace vx::format
