@@ -1,0 +1,19 @@
+#pragma once
+// Small wide-text helpers of the device side: letter case and UTF-8.
+
+#include <string>
+#include <string_view>
+
+namespace vx::device {
+
+// Upper case of one UTF-16 unit: ASCII and Latin-1 letters.
+char16_t UpperChar(char16_t c);
+std::u16string UpperText(std::u16string_view text);
+bool EqualNoCase(std::u16string_view a, std::u16string_view b);
+// Orders by the upper-cased units.
+bool LessNoCase(std::u16string_view a, std::u16string_view b);
+
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
+
+} // namespace vx::device

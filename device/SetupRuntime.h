@@ -1,0 +1,150 @@
+#pragma once
+// The device setup runtime: reads the setup data from the end of its own file,
+// walks the included pages, checks the space and installs the chosen packages
+// through the device's application installer. Event driven: the platform's
+// windows call the Press... and Choose... operations; the runtime calls the
+// platform back to show pages and messages.
+
+#include "DevicePlatform.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx::device {
+
+// Page bits of Dialogs.
+enum PageBit : std::uint8_t {
+    kPageWelcome = 1,
+    kPageLicence = 2,
+    kPageComponents = 4,
+    kPageLocation = 8,
+    kPageDestination = 16,
+    kPageReady = 32,
+};
+
+// ReadSetupPackage results.
+enum ReadResult { kReadOk = 1, kReadCannotOpen = 2, kReadNotSetupPackage = 3, kReadDamaged = 4 };
+
+// ExtractPackage results.
+enum ExtractResult {
+    kExtractDone = 1,
+    kExtractCancelled = 2,
+    kExtractNoTempFile = 3,
+    kExtractCorrupted = 4,
+    kExtractOutOfMemory = 5,
+    kExtractNoInstaller = 6,
+};
+
+// How a run ended.
+enum class Outcome {
+    Running,
+    ReadFailed,     // the setup package could not be read
+    NotStarted,     // the AutoRun gate stopped it
+    Cancelled,      // Cancel on a page, or an end before the installation
+    Installed,      // every selected package went through the installer
+    InstallStopped, // the installation stopped at a package
+    Failed,         // out of memory while a page was made
+};
+const char* OutcomeText(Outcome outcome);
+
+struct RuntimePackage {
+    std::uint32_t DataOffset = 0;
+    std::uint32_t FileSize = 0;
+    std::u16string ComponentName;
+    std::uint8_t UseSetupDir = 0;
+    std::uint8_t Selected = 0;
+};
+
+struct RuntimeVariable {
+    std::u16string Name;
+    std::u16string Value;
+};
+
+class SetupRuntime {
+public:
+    explicit SetupRuntime(DevicePlatform& platform) : platform_(platform) {}
+
+    // Start: reads the package, applies the AutoRun gate for args (the text
+    // after the program name) and shows the first page, or installs at once
+    // when no page is included. Returns when the runtime waits for a button.
+    void Start(const std::u16string& args);
+    bool Ended() const { return outcome_ != Outcome::Running; }
+    Outcome GetOutcome() const { return outcome_; }
+
+    // ---- buttons of the main window ----
+    void PressNext();
+    void PressBack();
+    void PressCancel();
+    // The Installing page's Cancel: asks, and on Yes stops before the next block.
+    void PressInstallingCancel();
+
+    // ---- page controls ----
+    void ChooseLicence(bool accept);
+    void TickComponent(std::size_t packageIndex, bool ticked);
+    void ChooseLocation(bool defaultLocation);
+    void SetDestinationText(const std::u16string& text);
+    void ClickLink(const std::u16string& target) { platform_.OpenLink(target); }
+
+    // The page shown now, as its controls are.
+    PageView CurrentView() const;
+    // The Destination tree's children of a device folder: folders only,
+    // sorted by name, without names that begin with ".".
+    std::vector<std::u16string> ListFolders(const std::u16string& path) const;
+
+    // ---- the logic operations ----
+    int ReadSetupPackage();
+    std::optional<std::u16string> ExpandVariables(const std::u16string& text) const;
+    std::uint64_t RequiredSpace() const;
+    std::uint64_t FreeSpace() const;
+    bool StartInstallation();
+    void InstallPackages();
+    int ExtractPackage(format::ByteSource& own, const RuntimePackage& package);
+    bool ShowPage(std::uint8_t bit);
+
+    // ---- setup state ----
+    std::u16string SoftwareName, CompanyName, InstallDir;
+    std::uint8_t UseDefaultLocation = 0;
+    std::uint8_t AutoRun = 0;
+    std::uint8_t Dialogs = 0;
+    std::uint8_t FirstPage = 0, LastPage = 0;
+    int CurrentPage = 0;
+    std::vector<RuntimeVariable> Variables;
+    std::vector<RuntimePackage> Packages;
+    std::vector<std::u16string> Messages;
+    bool LicenceAccepted = false;
+    bool CancelRequested = false;
+
+    // A text by catalogue position; empty when the package carries fewer.
+    std::u16string Message(int position) const;
+
+private:
+    void GoNext();
+    void GoBack();
+    void ShowPageOrEnd(std::uint8_t bit);
+    void End(Outcome outcome);
+    void OutOfMemoryEnd(MessageOwner owner);
+    std::uint8_t NextIncluded(std::uint8_t from) const;
+    std::uint8_t PreviousIncluded(std::uint8_t from) const;
+    bool SkipsDestination(std::uint8_t bit) const;
+    std::u16string NextCaption() const;
+    std::u16string HtmlOf(int position) const;
+    std::u16string SpaceLine() const;
+    std::vector<ComponentItem> SortedComponents() const;
+    bool LeaveComponents();
+    bool TakeDestination();
+    void RunInstallerForPackage(const RuntimePackage& package, int& result);
+    int InstallWithCustomLocation();
+
+    DevicePlatform& platform_;
+    Outcome outcome_ = Outcome::Running;
+    // Page state that lives from a page's first showing on.
+    std::uint8_t createdPages_ = 0;
+    std::vector<bool> ticks_;
+    std::u16string destinationText_;
+    bool installing_ = false;
+    std::u16string colourText_ = u"#c0c0c0";
+};
+
+} // namespace vx::device
