@@ -1,0 +1,127 @@
+#include "SetupPackageMaker.h"
+
+#include "format/SetupPackageFormat.h"
+
+#include <stdexcept>
+
+namespace vxtest {
+
+namespace fmt = vx::format;
+
+std::vector<std::u16string> DefaultDeviceTexts() {
+    return {u"Installing %SoftwareName%",
+            u"&Next >",
+            u"&Install",
+            u"< &Back",
+            u"&Cancel",
+            u"Welcome",
+            u"<b>%SoftwareName%</b><br>Welcome to %SoftwareName%! Copyright (c) %CompanyName%",
+            u"End-user license agreement",
+            u"Licence terms of %SoftwareName%",
+            u"I accept these terms",
+            u"I don't accept these terms",
+            u"Install location",
+            u"Select where you want setup to install %SoftwareName%.",
+            u"Install to default location",
+            u"Install to custom location",
+            u"Destination directory",
+            u"%SoftwareName%'s space: <space>",
+            u"%SoftwareName% components",
+            u"Select the %SoftwareName%'s components.",
+            u"Ready to install",
+            u"Veltrix is ready to install %SoftwareName% on your device.",
+            u"Installing",
+            u"Unpacking components...",
+            u"You need to select at least one component to continue.",
+            u"Your device doesn't have free memory to install %SoftwareName%. Veltrix cannot "
+            u"continue.",
+            u"%SoftwareName% wasn't installed with success. Execute this setup package again to "
+            u"install %SoftwareName%.",
+            u"Veltrix could not install %SoftwareName% on your device. Please do a soft-reset and "
+            u"then try to install it again.",
+            u"Norvane Zip compression error: this setup package is corrupted.",
+            u"Veltrix could not call the Microsoft Application Installer, please do a soft-reset "
+            u"and try to install %SoftwareName% again.",
+            u"Do you want to cancel the installation?"};
+}
+
+namespace {
+
+// A PE stand-in: "MZ", e_lfanew at 0x3C, "PE\0\0" and the Machine field.
+std::vector<std::uint8_t> RuntimeStandIn(std::uint16_t machine) {
+    std::vector<std::uint8_t> image(0x200, 0);
+    image[0] = 'M';
+    image[1] = 'Z';
+    image[0x3C] = 0x80;
+    image[0x80] = 'P';
+    image[0x81] = 'E';
+    image[0x84] = static_cast<std::uint8_t>(machine);
+    image[0x85] = static_cast<std::uint8_t>(machine >> 8);
+    return image;
+}
+
+void Check(bool ok) {
+    if (!ok)
+        throw std::runtime_error("writing the setup package failed");
+}
+
+} // namespace
+
+std::vector<std::uint8_t> MakeSetupPackage(const SetupPackageSpec& spec) {
+    fmt::MemorySink sink;
+    const auto image = RuntimeStandIn(spec.Machine);
+    Check(sink.Write(image.data(), image.size()));
+    const auto setupDataOffset = static_cast<std::uint32_t>(sink.Position());
+    Check(fmt::WriteWideText(sink, spec.SoftwareName));
+    Check(fmt::WriteWideText(sink, spec.CompanyName));
+    Check(fmt::WriteCompressedText(sink, spec.InstallDir));
+    Check(fmt::WriteU8(sink, spec.UseDefaultLocation));
+    Check(fmt::WriteU8(sink, spec.AutoRun));
+    Check(fmt::WriteU8(sink, spec.Dialogs));
+    Check(fmt::WriteU32(sink, static_cast<std::uint32_t>(spec.Variables.size())));
+    for (const auto& [name, value] : spec.Variables)
+        Check(fmt::WriteCompressedText(sink, name) && fmt::WriteCompressedText(sink, value));
+    Check(fmt::WriteU32(sink, static_cast<std::uint32_t>(spec.Packages.size())));
+    std::vector<std::uint32_t> recordPos;
+    for (const auto& p : spec.Packages) {
+        fmt::PackageRecord r;
+        r.UseSetupDir = p.UseSetupDir;
+        r.InstallByDefault = p.InstallByDefault;
+        r.FileSize = static_cast<std::uint32_t>(p.Bytes.size());
+        r.ComponentName = p.ComponentName;
+        std::uint32_t pos = 0;
+        Check(fmt::WritePackageRecord(sink, r, pos));
+        recordPos.push_back(pos);
+    }
+    const auto messages = spec.Messages.empty() ? DefaultDeviceTexts() : spec.Messages;
+    Check(fmt::WriteU32(sink, static_cast<std::uint32_t>(messages.size())));
+    for (const auto& m : messages)
+        Check(fmt::WriteCompressedText(sink, m));
+    for (std::size_t i = 0; i < spec.Packages.size(); ++i) {
+        const auto offset = static_cast<std::uint32_t>(sink.Position());
+        fmt::BlockStreamWriter writer(sink);
+        Check(writer.Begin());
+        const auto& bytes = spec.Packages[i].Bytes;
+        for (std::size_t at = 0; at < bytes.size(); at += fmt::kBlockSize) {
+            const std::size_t n = std::min<std::size_t>(fmt::kBlockSize, bytes.size() - at);
+            Check(writer.AddPiece(bytes.data() + at, n, fmt::ZlibCompress));
+        }
+        Check(writer.End());
+        Check(sink.Seek(recordPos[i]) && fmt::WriteU32(sink, offset) && sink.SeekToEnd());
+    }
+    Check(fmt::WriteTrailer(sink, setupDataOffset));
+    return sink.Bytes();
+}
+
+BlockStreamSpan FindBlockStream(const std::vector<std::uint8_t>& package, std::size_t index) {
+    fmt::MemorySource source(package);
+    fmt::SetupData data;
+    if (fmt::ReadSetupData(source, data) != fmt::FormatError::None || index >= data.Packages.size())
+        throw std::runtime_error("not a readable setup package");
+    BlockStreamSpan span;
+    span.Offset = data.Packages[index].DataOffset;
+    span.FirstBlockData = span.Offset + 4 + 9; // count, then flag, stored and unpacked sizes
+    return span;
+}
+
+} // namespace vxtest
