@@ -1,0 +1,189 @@
+#include "EmulatedInstaller.h"
+
+#include "DeviceText.h"
+#include "DeviceTexts.h"
+#include "RuntimeText.h"
+
+#include <array>
+#include <fstream>
+#include <system_error>
+
+namespace vx::device {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<const char16_t*, 17> kFolderMacros = {
+    u"\\Program Files",
+    u"\\Windows",
+    u"\\Windows\\Desktop",
+    u"\\Windows\\StartUp",
+    u"\\My Documents",
+    u"\\Program Files\\Accessories",
+    u"\\Program Files\\Communication",
+    u"\\Program Files\\Games",
+    u"\\Program Files\\Pocket Outlook",
+    u"\\Program Files\\Office",
+    u"\\Windows\\Start Menu\\Programs",
+    u"\\Windows\\Start Menu\\Programs\\Accessories",
+    u"\\Windows\\Start Menu\\Programs\\Communications",
+    u"\\Windows\\Start Menu\\Programs\\Games",
+    u"\\Windows\\Fonts",
+    u"\\Windows\\Recent",
+    u"\\Windows\\Start Menu",
+};
+
+constexpr char16_t kInstallKey[] =
+    u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Microsoft Application Installer\\Install";
+constexpr char16_t kAppsKey[] = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\";
+
+bool WriteFileBytes(const fs::path& path, const void* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out.flush());
+}
+
+std::vector<std::uint8_t> ReadFileBytes(const fs::path& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+std::u16string ResolveFolderMacros(std::u16string_view text, std::u16string_view installDir) {
+    std::u16string out = ReplaceNoCase(text, u"%InstallDir%", installDir);
+    // Highest numbers first, so "%CE1%" does not eat the start of "%CE10%".
+    for (int n = static_cast<int>(kFolderMacros.size()); n >= 1; --n) {
+        const std::string name = "%CE" + std::to_string(n) + "%";
+        out = ReplaceNoCase(out, FromUtf8(name), kFolderMacros[n - 1]);
+    }
+    return out;
+}
+
+std::string ShortcutText(const std::u16string& target) {
+    const std::u16string quoted = u"\"" + target + u"\"";
+    return std::to_string(quoted.size()) + "#" + ToUtf8(quoted);
+}
+
+bool EmulatedInstaller::Fail(const std::string& why) {
+    log_ << "wceload: " << why << "\n";
+    return false;
+}
+
+bool EmulatedInstaller::Run(const std::u16string& commandLine) {
+    std::u16string cabinet = commandLine;
+    if (cabinet.size() >= 2 && cabinet.front() == u'"' && cabinet.back() == u'"')
+        cabinet = cabinet.substr(1, cabinet.size() - 2);
+    if (!cabinet.empty())
+        return InstallCabinet(cabinet, u"");
+    bool all = true;
+    const auto queued = registry_.Values(kInstallKey);
+    if (queued.empty())
+        return Fail("nothing to install");
+    for (const auto& v : queued) {
+        registry_.DeleteValue(kInstallKey, v.Name);
+        all = InstallCabinet(v.Name, v.Text) && all;
+    }
+    return all;
+}
+
+std::optional<fs::path> EmulatedInstaller::Destination(const std::u16string& folder,
+                                                       const std::u16string& name,
+                                                       const std::u16string& installDir) {
+    const std::u16string path = JoinDevicePath(ResolveFolderMacros(folder, installDir), name);
+    auto host = device_.Map(path);
+    if (!host)
+        log_ << "wceload: refused " << ToUtf8(path) << ": outside the device\n";
+    return host;
+}
+
+bool EmulatedInstaller::InstallCabinet(const std::u16string& cabinet,
+                                       const std::u16string& chosenDir) {
+    const auto cabHost = device_.Map(cabinet);
+    if (!cabHost)
+        return Fail("cannot find " + ToUtf8(cabinet));
+    bool read = false;
+    const auto bytes = ReadFileBytes(*cabHost, read);
+    if (!read)
+        return Fail("cannot open " + ToUtf8(cabinet));
+    InstallPlan plan;
+    std::string error;
+    if (!reader_ || !reader_(bytes, plan, error))
+        return Fail(ToUtf8(cabinet) + " is not a valid Windows CE setup file" +
+                    (error.empty() ? "" : ": " + error));
+    std::u16string installDir =
+        chosenDir.empty() ? ResolveFolderMacros(plan.InstallDir, u"") : chosenDir;
+    if (const auto* ask =
+            registry_.Find(std::u16string(kLocalMachine) + kInstallerKey, kAskDestValue);
+        ask && ask->Dword && chosenDir.empty())
+        log_ << "wceload: asks for the destination; the default is kept\n";
+    log_ << "wceload: installing " << ToUtf8(plan.AppName) << " into " << ToUtf8(installDir)
+         << "\n";
+
+    // Every destination is checked before anything is written.
+    std::vector<std::pair<fs::path, const PlanFile*>> files;
+    for (const auto& f : plan.Files) {
+        auto host = Destination(f.Folder, f.Name, installDir);
+        if (!host)
+            return Fail("installation refused");
+        files.emplace_back(*host, &f);
+    }
+    std::vector<std::pair<fs::path, std::string>> shortcuts;
+    for (const auto& s : plan.Shortcuts) {
+        auto host = Destination(s.Folder, s.Name, installDir);
+        if (!host)
+            return Fail("installation refused");
+        shortcuts.emplace_back(*host, ShortcutText(ResolveFolderMacros(s.Target, installDir)));
+    }
+    std::vector<fs::path> folders;
+    for (const auto& d : plan.Folders) {
+        auto host = Destination(d, u"", installDir);
+        if (!host)
+            return Fail("installation refused");
+        folders.push_back(*host);
+    }
+    auto installHost = device_.Map(installDir);
+    if (!installHost)
+        return Fail("installation refused: " + ToUtf8(installDir) + " is outside the device");
+    folders.push_back(*installHost);
+
+    std::error_code ec;
+    for (const auto& d : folders)
+        fs::create_directories(d, ec);
+    for (const auto& [host, f] : files) {
+        fs::create_directories(host.parent_path(), ec);
+        if (!WriteFileBytes(host, f->Bytes.data(), f->Bytes.size()))
+            return Fail("cannot write " + host.string());
+        log_ << "wceload: file "
+             << ToUtf8(JoinDevicePath(ResolveFolderMacros(f->Folder, installDir), f->Name)) << " ("
+             << f->Bytes.size() << " bytes)\n";
+    }
+    for (const auto& [host, text] : shortcuts) {
+        fs::create_directories(host.parent_path(), ec);
+        if (!WriteFileBytes(host, text.data(), text.size()))
+            return Fail("cannot write " + host.string());
+        log_ << "wceload: shortcut " << host.filename().string() << " -> " << text << "\n";
+    }
+    for (const auto& r : plan.Registry) {
+        RegistryValue v = r.Value;
+        if (v.Kind == RegistryValue::Type::Text || v.Kind == RegistryValue::Type::MultiText ||
+            v.Kind == RegistryValue::Type::ExpandText)
+            v.Text = ResolveFolderMacros(v.Text, installDir);
+        if (!registry_.SetValue(r.Key, v))
+            return Fail("cannot write the registry");
+        log_ << "wceload: registry " << ToUtf8(r.Key) << "\\" << ToUtf8(v.Name) << "\n";
+    }
+    // The installed application, as the device records it.
+    const std::u16string appKey = std::u16string(kAppsKey) + plan.AppName;
+    RegistryValue instl{u"Instl", RegistryValue::Type::Dword, {}, 1, {}};
+    RegistryValue instlDir{u"InstlDir", RegistryValue::Type::Text, installDir, 0, {}};
+    if (!plan.AppName.empty() &&
+        !(registry_.SetValue(appKey, instl) && registry_.SetValue(appKey, instlDir)))
+        return Fail("cannot write the registry");
+    log_ << "wceload: " << ToUtf8(plan.AppName) << " installed\n";
+    return true;
+}
+
+} // namespace vx::device

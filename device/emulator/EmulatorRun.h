@@ -1,0 +1,52 @@
+#pragma once
+// The emulator's command line and its run: checks the image against the
+// device's processor, prepares the device folder and its registry, and runs
+// the setup runtime headless or in a window.
+
+#include "EmulatedInstaller.h"
+#include "Script.h"
+
+#include <functional>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace vx::device {
+
+struct EmulatorOptions {
+    std::filesystem::path SetupFile;
+    std::filesystem::path DeviceDir;
+    std::string Cpu; // empty: the image's own
+    std::optional<std::uint64_t> FreeSpace;
+    std::string Args;
+    std::string Script;
+    bool Gui = false;
+};
+
+inline constexpr char kEmulatorUsage[] =
+    "usage: veltrix-device run SETUP.exe --device DIR [--cpu ARM|MIPS|SH3|SH4|X86]\n"
+    "                      [--free-space BYTES] [--args TEXT] [--script ACTIONS] [--gui]\n"
+    "script actions (comma-separated): next, back, cancel, accept, decline,\n"
+    "  default-location, custom-location, tick:NAME, untick:NAME, dest:PATH, yes, no,\n"
+    "  auto (accept the defaults, accept the licence and install)\n";
+
+bool ParseEmulatorArgs(int argc, char** argv, EmulatorOptions& options, std::string& error);
+
+// The registry file inside the device folder.
+inline constexpr char kRegistryFileName[] = "registry.reg";
+
+// Exit status: 0 the installation ran to its end; 1 it did not; 2 bad
+// arguments or script; 3 the program cannot run on this device.
+// The window front end, given by the program when it has one.
+using GuiRunner =
+    std::function<int(const EmulatorOptions& options, const std::string& platform,
+                      DeviceFolder& device, DeviceRegistry& registry, EmulatedInstaller& installer,
+                      std::vector<ScriptAction> script, std::ostream& out)>;
+
+int RunEmulator(const EmulatorOptions& options, const CabinetReader& reader, std::ostream& out,
+                std::ostream& err, const GuiRunner& gui = nullptr);
+
+} // namespace vx::device

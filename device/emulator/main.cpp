@@ -1,0 +1,25 @@
+// veltrix-device: the device emulator. Runs a setup package on an emulated
+// Windows CE device kept in a folder.
+
+#include "CabinetPlan.h"
+#include "EmulatorRun.h"
+#ifdef VX_DEVICE_GUI
+#include "GuiDevice.h"
+#endif
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    vx::device::EmulatorOptions options;
+    std::string error;
+    if (!vx::device::ParseEmulatorArgs(argc, argv, options, error)) {
+        std::cerr << "veltrix-device: " << error << "\n" << vx::device::kEmulatorUsage;
+        return 2;
+    }
+    vx::device::GuiRunner gui;
+#ifdef VX_DEVICE_GUI
+    gui = [&](auto&&... a) { return vx::device::RunGuiDevice(argc, argv, a...); };
+#endif
+    return vx::device::RunEmulator(options, vx::device::ReadCabinetPlan, std::cout, std::cerr,
+                                   gui);
+}
