@@ -39,7 +39,9 @@ bool DeviceRegistry::SetValue(const std::u16string& key, const RegistryValue& va
     }
     for (auto& v : k->Values)
         if (EqualNoCase(v.Name, value.Name)) {
+            const std::u16string name = v.Name; // the first spelling stays
             v = value;
+            v.Name = name;
             return Save();
         }
     k->Values.push_back(value);

@@ -1,0 +1,316 @@
+#include "DeviceFolder.h"
+#include "DeviceRegistry.h"
+#include "DeviceText.h"
+#include "DeviceTexts.h"
+#include "EmulatedInstaller.h"
+#include "EmulatorRun.h"
+#include "SetupPackageMaker.h"
+#include "SetupRuntime.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using namespace vx::device;
+namespace fs = std::filesystem;
+
+// A stand-in cabinet: "FAKECAB|app|default folder|file name|" and the file's
+// bytes. Its plan: the file in %InstallDir%, a Start menu shortcut to it and
+// a registry value naming the folder.
+std::vector<std::uint8_t> FakeCab(const std::string& app, const std::string& dir,
+                                  const std::string& file, const std::vector<std::uint8_t>& bytes) {
+    const std::string head = "FAKECAB|" + app + "|" + dir + "|" + file + "|";
+    std::vector<std::uint8_t> cab(head.begin(), head.end());
+    cab.insert(cab.end(), bytes.begin(), bytes.end());
+    return cab;
+}
+
+bool ReadFakeCab(const std::vector<std::uint8_t>& cab, InstallPlan& plan, std::string& error) {
+    std::string text(cab.begin(), cab.end());
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto bar = text.find('|', at);
+        if (bar == std::string::npos) {
+            error = "not a fake cabinet";
+            return false;
+        }
+        parts.push_back(text.substr(at, bar - at));
+        at = bar + 1;
+    }
+    if (parts[0] != "FAKECAB") {
+        error = "not a fake cabinet";
+        return false;
+    }
+    plan.AppName = FromUtf8(parts[1]);
+    plan.InstallDir = FromUtf8(parts[2]);
+    const std::u16string file = FromUtf8(parts[3]);
+    plan.Files.push_back({u"%InstallDir%", file, {cab.begin() + at, cab.end()}});
+    plan.Shortcuts.push_back({u"%CE11%", plan.AppName + u".lnk", u"%InstallDir%\\" + file});
+    RegistryValue v{u"Path", RegistryValue::Type::Text, u"%InstallDir%", 0, {}};
+    plan.Registry.push_back({u"HKEY_LOCAL_MACHINE\\Software\\" + plan.AppName, v});
+    return true;
+}
+
+TEST(DeviceFolder, MapsWithoutCaseAndRefusesEscapes) {
+    vxtest::TempDir dir;
+    fs::create_directories(dir / "Program Files" / "Old");
+    fs::create_directories(dir.path().parent_path() / (dir.path().filename().string() + "-out"));
+    fs::create_directory_symlink(
+        dir.path().parent_path() / (dir.path().filename().string() + "-out"), dir / "link");
+    DeviceFolder device(dir.path());
+    EXPECT_EQ(device.Map(u"\\PROGRAM FILES\\old\\New.exe"),
+              dir / "Program Files" / "Old" / "New.exe");
+    EXPECT_EQ(device.Map(u"\\"), dir.path());
+    EXPECT_EQ(device.Map(u"/Program Files/x"), dir / "Program Files" / "x");
+    for (const char16_t* bad : {u"\\..\\x", u"\\Program Files\\..\\..\\x", u"C:\\x", u"\\link\\x"})
+        EXPECT_FALSE(device.Map(bad)) << ToUtf8(bad);
+    fs::remove_all(dir.path().parent_path() / (dir.path().filename().string() + "-out"));
+}
+
+TEST(DeviceRegistry, RoundTripsThroughItsTextFile) {
+    vxtest::TempDir dir;
+    const fs::path file = dir / "registry.reg";
+    {
+        DeviceRegistry reg;
+        ASSERT_TRUE(reg.Open(file));
+        const std::u16string key = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Demo";
+        ASSERT_TRUE(reg.SetValue(key, {u"fAskDest", RegistryValue::Type::Dword, {}, 0x1F, {}}));
+        ASSERT_TRUE(reg.SetValue(key, {u"\\eCABFILE.cab",
+                                       RegistryValue::Type::Text,
+                                       u"\\Program Files\\\"Q\" \u00e9",
+                                       0,
+                                       {}}));
+        ASSERT_TRUE(reg.SetValue(
+            key, {u"Multi", RegistryValue::Type::MultiText, std::u16string(u"a\0b", 3), 0, {}}));
+        ASSERT_TRUE(reg.SetValue(key, {u"", RegistryValue::Type::Binary, {}, 0, {1, 0xFF}}));
+        ASSERT_TRUE(reg.SetValue(u"HKEY_LOCAL_MACHINE\\Software\\apps\\DEMO",
+                                 {u"FASKDEST", RegistryValue::Type::Dword, {}, 2, {}}));
+    }
+    const auto bytes = vxtest::ReadBytes(file);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.rfind("REGEDIT4\n", 0), 0u);
+    EXPECT_NE(text.find("\"fAskDest\"=dword:00000002"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"\\\\eCABFILE.cab\"=\"\\\\Program Files\\\\\\\"Q\\\" \u00e9\""),
+              std::string::npos)
+        << text;
+    DeviceRegistry again;
+    ASSERT_TRUE(again.Open(file));
+    EXPECT_EQ(again.ToText(), text);
+    const auto* multi = again.Find(u"hkey_local_machine\\software\\apps\\demo", u"multi");
+    ASSERT_NE(multi, nullptr);
+    EXPECT_EQ(multi->Text, std::u16string(u"a\0b", 3));
+
+    vxtest::WriteText(file, "not a registry\n");
+    DeviceRegistry broken;
+    EXPECT_FALSE(broken.Open(file));
+}
+
+struct InstallerRig {
+    vxtest::TempDir dir;
+    DeviceFolder device{dir.path()};
+    DeviceRegistry registry;
+    std::ostringstream log;
+    EmulatedInstaller installer{device, registry, ReadFakeCab, log};
+    InstallerRig() { registry.Open(dir / "registry.reg"); }
+    void PutCab(const std::vector<std::uint8_t>& cab) { vxtest::WriteBytes(dir / "c.cab", cab); }
+};
+
+TEST(EmulatedInstaller, InstallsFilesShortcutsAndRegistry) {
+    InstallerRig rig;
+    const auto payload = vxtest::PseudoRandomBytes(5000, 9);
+    rig.PutCab(FakeCab("Demo", "%CE1%\\Demo", "demo.exe", payload));
+    ASSERT_TRUE(rig.installer.Run(u"\\c.cab")) << rig.log.str();
+    EXPECT_EQ(vxtest::ReadBytes(rig.dir / "Program Files" / "Demo" / "demo.exe"), payload);
+    const auto lnk =
+        vxtest::ReadBytes(rig.dir / "Windows" / "Start Menu" / "Programs" / "Demo.lnk");
+    EXPECT_EQ(std::string(lnk.begin(), lnk.end()), "30#\"\\Program Files\\Demo\\demo.exe\"");
+    const auto* path = rig.registry.Find(u"HKEY_LOCAL_MACHINE\\Software\\Demo", u"Path");
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->Text, u"\\Program Files\\Demo");
+    EXPECT_NE(rig.registry.Find(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Demo", u"Instl"), nullptr);
+}
+
+TEST(EmulatedInstaller, TakesQueuedCabinetsWithTheirFolder) {
+    InstallerRig rig;
+    rig.PutCab(FakeCab("Demo", "%CE1%\\Demo", "demo.exe", {1, 2, 3}));
+    rig.registry.SetValue(std::u16string(kLocalMachine) + kInstallerInstallKey,
+                          {u"\\c.cab", RegistryValue::Type::Text, u"\\Storage\\Mine", 0, {}});
+    ASSERT_TRUE(rig.installer.Run(u""));
+    EXPECT_TRUE(fs::exists(rig.dir / "Storage" / "Mine" / "demo.exe"));
+    EXPECT_FALSE(fs::exists(rig.dir / "Program Files" / "Demo"));
+    EXPECT_TRUE(rig.registry.Values(std::u16string(kLocalMachine) + kInstallerInstallKey).empty());
+}
+
+TEST(EmulatedInstaller, RefusesDestinationsOutsideTheDevice) {
+    for (const char* dir : {"\\..\\..\\escape", "%CE1%\\..\\..\\..\\escape"}) {
+        InstallerRig rig;
+        rig.PutCab(FakeCab("Demo", dir, "demo.exe", {1}));
+        EXPECT_FALSE(rig.installer.Run(u"\\c.cab"));
+        EXPECT_NE(rig.log.str().find("refused"), std::string::npos) << rig.log.str();
+        EXPECT_FALSE(fs::exists(rig.dir.path().parent_path() / "escape"));
+        EXPECT_EQ(rig.registry.Find(u"HKEY_LOCAL_MACHINE\\Software\\Demo", u"Path"), nullptr);
+    }
+    InstallerRig notCab;
+    notCab.PutCab({'M', 'S', 'C', 'F'});
+    EXPECT_FALSE(notCab.installer.Run(u"\\c.cab"));
+}
+
+TEST(EmulatedInstaller, FolderMacros) {
+    EXPECT_EQ(ResolveFolderMacros(u"%CE10%\\x", u""), u"\\Program Files\\Office\\x");
+    EXPECT_EQ(ResolveFolderMacros(u"%ce1%\\%installdir%", u"\\A"), u"\\Program Files\\\\A");
+    EXPECT_EQ(ResolveFolderMacros(u"%CE17%", u""), u"\\Windows\\Start Menu");
+}
+
+// ---------------------------------------------------------------- whole runs
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+struct EmulatorRig {
+    vxtest::TempDir dir;
+    fs::path setup = dir / "Demo_ARM.exe";
+    fs::path device = dir / "device";
+    vxtest::SetupPackageSpec spec;
+
+    EmulatorRig(std::uint8_t dialogs = 63) {
+        spec.Dialogs = dialogs;
+        spec.Packages = {
+            {u"Core",
+             FakeCab("Demo", "%CE1%\\Demo", "core.dll", vxtest::PseudoRandomBytes(90000, 1))},
+            {u"Extras", FakeCab("Extras", "%CE1%\\Demo Extras", "extra.dat", {7, 7, 7})}};
+    }
+    RunResult Go(const std::string& script, std::vector<std::string> more = {}) {
+        if (!fs::exists(setup))
+            vxtest::WriteBytes(setup, vxtest::MakeSetupPackage(spec));
+        std::vector<std::string> args = {"veltrix-device", "run",      setup.string(), "--device",
+                                         device.string(),  "--script", script};
+        args.insert(args.end(), more.begin(), more.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        EmulatorOptions options;
+        std::string error;
+        RunResult run;
+        if (!ParseEmulatorArgs(static_cast<int>(argv.size()), argv.data(), options, error)) {
+            run.status = 2;
+            run.err = error;
+            return run;
+        }
+        std::ostringstream out, err;
+        run.status = RunEmulator(options, ReadFakeCab, out, err);
+        run.out = out.str();
+        run.err = err.str();
+        return run;
+    }
+    bool Has(const fs::path& relative) const { return fs::exists(device / relative); }
+};
+
+TEST(EmulatorRun, AutoInstallsEveryPackage) {
+    EmulatorRig rig;
+    rig.spec.Messages = vxtest::DefaultDeviceTexts();
+    rig.spec.Messages[kMsgLicenceText] = u"Be nice.";
+    const RunResult run = rig.Go("auto");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const char* title :
+         {"title: Welcome", "title: End-user license agreement", "title: Demo components",
+          "title: Install location", "title: Ready to install", "title: Installing",
+          "licence text: Be nice."})
+        EXPECT_NE(run.out.find(title), std::string::npos) << title;
+    EXPECT_EQ(vxtest::ReadBytes(rig.device / "Program Files" / "Demo" / "core.dll"),
+              vxtest::PseudoRandomBytes(90000, 1));
+    EXPECT_TRUE(rig.Has("Program Files/Demo Extras/extra.dat"));
+    EXPECT_FALSE(rig.Has("eCABFILE.cab"));
+    EXPECT_NE(run.out.find("[outcome] installed"), std::string::npos);
+}
+
+TEST(EmulatorRun, CustomFolderAndRegistryFile) {
+    EmulatorRig rig(kPageLocation | kPageDestination | kPageReady);
+    rig.spec.Packages[1].UseSetupDir = 0;
+    const RunResult run = rig.Go("custom-location,next,dest:\\Storage Card\\Apps,next,next");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(rig.Has("Storage Card/Apps/core.dll"));
+    EXPECT_TRUE(rig.Has("Program Files/Demo Extras/extra.dat")); // UseSetupDir 0
+    const auto reg = vxtest::ReadBytes(rig.device / kRegistryFileName);
+    const std::string text(reg.begin(), reg.end());
+    EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Microsoft Application Installer]\n"
+                        "\"fAskDest\"=dword:00000000"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"Path\"=\"\\\\Storage Card\\\\Apps\""), std::string::npos) << text;
+}
+
+TEST(EmulatorRun, EndsLikeCancelWhenNothingMoves) {
+    const struct {
+        const char* script;
+        std::vector<std::string> more;
+        int status;
+        const char* expect;
+    } cases[] = {
+        {"next", {}, 1, "the script has ended while a page waits: Cancel"},
+        {"next,decline,next", {}, 1, "(Next is disabled)"},
+        {"auto", {"--free-space", "1000"}, 1, "the page does not move on"},
+        {"next,accept,next,untick:Nope", {}, 2, "no component named"},
+        {"yes", {}, 2, "answers a question"},
+        {"next,accept,next,untick:core,untick:EXTRAS,next",
+         {},
+         1,
+         "You need to select at least one component"},
+    };
+    for (const auto& c : cases) {
+        EmulatorRig rig;
+        const RunResult run = rig.Go(c.script, c.more);
+        EXPECT_EQ(run.status, c.status) << c.script << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.expect), std::string::npos) << c.script << "\n" << run.out;
+        EXPECT_FALSE(rig.Has("Program Files/Demo"));
+    }
+}
+
+TEST(EmulatorRun, CorruptedBlockShowsItsMessageAndInstallsNothingOfThatPackage) {
+    EmulatorRig rig(kPageReady);
+    auto bytes = vxtest::MakeSetupPackage(rig.spec);
+    bytes[vxtest::FindBlockStream(bytes, 0).FirstBlockData + 100] ^= 0x55;
+    vxtest::WriteBytes(rig.setup, bytes);
+    const RunResult run = rig.Go("next");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("Norvane Zip compression error: this setup package is corrupted."),
+              std::string::npos)
+        << run.out;
+    EXPECT_FALSE(rig.Has("Program Files/Demo"));
+    EXPECT_FALSE(rig.Has("eCABFILE.cab"));
+}
+
+TEST(EmulatorRun, ProcessorMustMatchTheDevice) {
+    EmulatorRig rig;
+    rig.spec.Machine = 0x0166; // MIPS
+    RunResult run = rig.Go("auto", {"--cpu", "ARM"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("built for MIPS"), std::string::npos) << run.err;
+    run = rig.Go("auto", {"--cpu", "mips"});
+    EXPECT_EQ(run.status, 0) << run.out;
+}
+
+TEST(EmulatorRun, AutoRunGateAndDamagedFile) {
+    EmulatorRig rig;
+    rig.spec.AutoRun = 1;
+    RunResult run = rig.Go("auto");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.find("[page]"), std::string::npos);
+    run = rig.Go("auto", {"--args", "Install"});
+    EXPECT_EQ(run.status, 0);
+
+    EmulatorRig bad;
+    auto bytes = vxtest::MakeSetupPackage(bad.spec);
+    bytes.back() = 'X';
+    vxtest::WriteBytes(bad.setup, bytes);
+    run = bad.Go("auto");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("Invalid Veltrix setup package."), std::string::npos) << run.out;
+}
+
+} // namespace
