@@ -142,8 +142,11 @@ bool SaveResourceToFile(const std::string& path, const std::string& name, const 
         return false;
     const bool written = sink.Write(bytes.data(), bytes.size());
     if (!sink.Close() || !written) {
-        // A partial image is of no use to anyone.
-        ::unlink(path.c_str());
+        // A partial image is of no use to anyone; anything but a plain file
+        // (a device, say) is left alone.
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.c_str());
         return false;
     }
     return true;
