@@ -261,19 +261,25 @@ TEST(ProjectFile, NotAProjectFile) {
 // more packages or messages than there is data for.
 TEST(ProjectFile, TruncatedAtEveryLength) {
     TempDir dir;
-    const ProjectState saved = SampleProject(dir.path());
+    ProjectState saved = SampleProject(dir.path());
+    // Short texts keep the file small; every field boundary is still there.
+    for (std::size_t i = 0; i < saved.Messages.size(); ++i)
+        saved.Messages[i] = std::u16string(i % 3, static_cast<char16_t>(u'a' + i % 26));
     ASSERT_TRUE(SaveProjectFile(saved, (dir / "full.vxp").string()));
     const auto full = vxtest::ReadBytes(dir / "full.vxp");
+    const std::string folder = dir.path().string() + "/";
     for (std::size_t size = 4; size < full.size(); ++size) {
-        vxtest::WriteBytes(dir / "x.vxp", {full.begin(), full.begin() + size});
-        int code = -1;
-        const ProjectState p = LoadFresh(dir / "x.vxp", code);
-        ASSERT_EQ(code, kLoadOk) << size;
+        format::MemorySource source(full.data(), size);
+        ProjectState p = NewProjectState();
+        ASSERT_EQ(ReadProject(source, p, folder), kLoadOk) << size;
         ASSERT_LE(p.Packages.size(), saved.Packages.size()) << size;
         ASSERT_LE(p.Messages.size(), saved.Messages.size()) << size;
         // Only the last text read may be cut short.
-        for (std::size_t i = 0; i + 1 < p.Messages.size(); ++i)
-            ASSERT_EQ(p.Messages[i], saved.Messages[i]) << size;
+        if (!p.Messages.empty()) {
+            ASSERT_TRUE(
+                std::equal(p.Messages.begin(), p.Messages.end() - 1, saved.Messages.begin()))
+                << size;
+        }
     }
 }
 
