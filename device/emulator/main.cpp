@@ -20,6 +20,5 @@ int main(int argc, char** argv) {
 #ifdef VX_DEVICE_GUI
     gui = [&](auto&&... a) { return vx::device::RunGuiDevice(argc, argv, a...); };
 #endif
-    return vx::device::RunEmulator(options, vx::device::ReadCabinetPlan, std::cout, std::cerr,
-                                   gui);
+    return vx::device::RunEmulator(options, vx::device::ReadCabinetPlan, std::cout, std::cerr, gui);
 }
