@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <new>
@@ -59,7 +58,7 @@ void ReadOption(ByteSource& source, std::uint8_t& value) {
     format::ReadU8(source, value);
 }
 
-bool ReadPackage(ByteSource& source, const std::string& folder, TPACKAGEFILE& package) {
+void ReadPackage(ByteSource& source, const std::string& folder, TPACKAGEFILE& package) {
     package.FileName = ReadPath(source, folder);
     package.ComponentName = ReadText(source);
     ReadOption(source, package.Processor);
@@ -67,7 +66,6 @@ bool ReadPackage(ByteSource& source, const std::string& folder, TPACKAGEFILE& pa
     ReadOption(source, package.UseSetupDir);
     ReadOption(source, package.InstallByDefault);
     package.Identified = 0;
-    return true;
 }
 
 // A sink over the temporary file: buffered, and Finish makes sure the bytes

@@ -456,43 +456,53 @@ TEST_F(FailedSave, WriteErrorAtAnyPointLeavesThePreviousFile) {
     EXPECT_EQ(vxtest::ReadBytes(file_), probe.Bytes());
 }
 
+enum class Outcome { False, True, CannotDropPrivileges };
+
 // Runs body as an unprivileged user when the tests run as root (root writes
-// into read-only folders), and returns its result.
-bool RunUnprivileged(const std::function<bool()>& body) {
+// into read-only folders). That user must be able to see probe.
+Outcome RunUnprivileged(const fs::path& probe, const std::function<bool()>& body) {
     if (::geteuid() != 0)
-        return body();
+        return body() ? Outcome::True : Outcome::False;
     const pid_t child = ::fork();
     if (child == 0) {
-        const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-        ::_exit(!ok ? 2 : body() ? 1 : 0);
+        const bool dropped =
+            ::setgid(65534) == 0 && ::setuid(65534) == 0 && ::access(probe.c_str(), F_OK) == 0;
+        ::_exit(!dropped ? 2 : body() ? 1 : 0);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not drop privileges";
-    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 2)
+        return Outcome::CannotDropPrivileges;
+    return WEXITSTATUS(status) == 1 ? Outcome::True : Outcome::False;
 }
 
 TEST_F(FailedSave, ReadOnlyFolderLeavesThePreviousFile) {
     fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec |
                                      fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(file_, fs::perms::owner_all | fs::perms::others_all);
-    const bool saved = RunUnprivileged([&] { return SaveProjectFile(changed_, file_.string()); });
+    const Outcome saved =
+        RunUnprivileged(file_, [&] { return SaveProjectFile(changed_, file_.string()); });
     fs::permissions(dir_.path(), fs::perms::owner_all);
-    EXPECT_FALSE(saved);
+    if (saved == Outcome::CannotDropPrivileges)
+        GTEST_SKIP() << "running as root and cannot act as an unprivileged user";
+    EXPECT_EQ(saved, Outcome::False);
     ExpectOldFileIntact();
 }
 
 TEST_F(FailedSave, ReadOnlyFileIsNotReplacedAndLoadsReadOnly) {
     fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::others_all);
     fs::permissions(file_, fs::perms::owner_read | fs::perms::others_read);
-    const bool saved = RunUnprivileged([&] { return SaveProjectFile(changed_, file_.string()); });
-    EXPECT_FALSE(saved);
+    const Outcome saved =
+        RunUnprivileged(file_, [&] { return SaveProjectFile(changed_, file_.string()); });
+    if (saved == Outcome::CannotDropPrivileges)
+        GTEST_SKIP() << "running as root and cannot act as an unprivileged user";
+    EXPECT_EQ(saved, Outcome::False);
     ExpectOldFileIntact();
-    const bool readOnly = RunUnprivileged([&] {
+    const Outcome readOnly = RunUnprivileged(file_, [&] {
         ProjectState p = NewProjectState();
         return LoadProjectFile(p, file_.string()) == kLoadOk && p.ProjectReadOnly == 1;
     });
-    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(readOnly, Outcome::True);
 }
 
 TEST(ProjectFile, SaveReplacesAndKeepsPermissionsAndLinks) {
