@@ -1,10 +1,158 @@
 #include "CabinetPlan.h"
 
+#include "DeviceText.h"
+#include "RuntimeText.h"
+#include "packages/CECAB.h"
+#include "project/CodePage.h"
+
+#include <array>
+#include <sstream>
+
 namespace vx::device {
 
-bool ReadCabinetPlan(const std::vector<std::uint8_t>&, InstallPlan&, std::string& error) {
-    error = "this build cannot read cabinets yet";
-    return false;
+namespace {
+
+struct NamedFolder {
+    const char16_t* Macro;
+    const char16_t* Folder;
+};
+
+// Longer names first where one begins another.
+constexpr std::array<NamedFolder, 17> kNamedFolders = {{
+    {u"%ProgramFilesDir%", u"\\Program Files"},
+    {u"%WinDir%", u"\\Windows"},
+    {u"%DesktopDir%", u"\\Windows\\Desktop"},
+    {u"%StartUpDir%", u"\\Windows\\StartUp"},
+    {u"%MyDocumentsDir%", u"\\My Documents"},
+    {u"%AccessoriesDir%", u"\\Program Files\\Accessories"},
+    {u"%CommunicationsDir%", u"\\Program Files\\Communication"},
+    {u"%OutlookDir%", u"\\Program Files\\Pocket Outlook"},
+    {u"%OfficeDir%", u"\\Program Files\\Office"},
+    {u"%ProgramGroupDir%", u"\\Windows\\Start Menu\\Programs"},
+    {u"%ProgramsDir%", u"\\Windows\\Start Menu\\Programs"},
+    {u"%FontsDir%", u"\\Windows\\Fonts"},
+    {u"%StartMenuDir%", u"\\Windows\\Start Menu"},
+    {u"%HelpDir%", u"\\Windows\\Help"},
+    {u"%StorageCard%", u"\\Storage Card"},
+    {u"%AppDataDir%", u"\\Application Data"},
+    {u"%IPSMDir%", u"\\Windows\\Start Menu"},
+}};
+
+std::u16string Wide(const std::string& ansi) {
+    return AnsiToWide(ansi);
+}
+
+const char16_t* RootName(std::int32_t root) {
+    switch (root) {
+    case rrClassesRoot:
+        return u"HKEY_CLASSES_ROOT\\";
+    case rrCurrentUser:
+        return u"HKEY_CURRENT_USER\\";
+    case rrLocalMachine:
+        return u"HKEY_LOCAL_MACHINE\\";
+    default:
+        return u"HKEY_USERS\\";
+    }
+}
+
+RegistryValue ValueOf(const TCEINFRegValue& v) {
+    RegistryValue r;
+    r.Name = Wide(v.ValueName);
+    switch (v.DataType) {
+    case rdNumber:
+        r.Kind = RegistryValue::Type::Dword;
+        r.Dword = static_cast<std::uint32_t>(std::strtoul(v.Data.c_str(), nullptr, 10));
+        break;
+    case rdBinary: {
+        r.Kind = RegistryValue::Type::Binary;
+        std::istringstream in(v.Data);
+        unsigned byte = 0;
+        while (in >> std::hex >> byte)
+            r.Bytes.push_back(static_cast<std::uint8_t>(byte));
+        break;
+    }
+    case rdMultiString:
+        r.Kind = RegistryValue::Type::MultiText;
+        r.Text = DeviceFolderOfMacros(Wide(v.Data), false);
+        for (auto& c : r.Text)
+            if (c == u';')
+                c = 0;
+        break;
+    default:
+        r.Kind = RegistryValue::Type::Text;
+        r.Text = DeviceFolderOfMacros(Wide(v.Data), false);
+        break;
+    }
+    return r;
+}
+
+} // namespace
+
+std::u16string DeviceFolderOfMacros(std::u16string_view text, bool shortcutFolder) {
+    std::u16string out(text);
+    out = ReplaceNoCase(out, u"%GamesDir%",
+                        shortcutFolder ? u"\\Windows\\Start Menu\\Programs\\Games"
+                                       : u"\\Program Files\\Games");
+    for (const auto& m : kNamedFolders)
+        out = ReplaceNoCase(out, m.Macro, m.Folder);
+    return out;
+}
+
+bool ReadCabinetPlan(const std::filesystem::path& path, InstallPlan& plan, std::string& error) {
+    TCABFile cabinet;
+    cabinet.CABFile = path.string();
+    TCESetup setup;
+    setup.Cabinet = &cabinet;
+    if (!setup.ReadCabinet(path.string())) {
+        error = "no readable setup information";
+        return false;
+    }
+    cabinet.CABFile = path.string();
+    cabinet.ListContents();
+    plan.AppName = Wide(setup.Project.AppName);
+    plan.InstallDir = DeviceFolderOfMacros(Wide(setup.Project.DefaultInstallDir), false);
+
+    for (const auto& f : setup.Files) {
+        if (f.FileName.empty())
+            continue;
+        // The entry whose extension number is the file's id holds its bytes.
+        const TCABFileEntry* entry = nullptr;
+        for (const auto& e : cabinet.CABFileContents)
+            if (cecab::ExtensionNumber(e.Name) == f.Id && f.Id != 0)
+                entry = &e;
+        if (!entry) {
+            error = "no cabinet entry for " + f.FileName;
+            return false;
+        }
+        PlanFile file;
+        file.Folder = DeviceFolderOfMacros(Wide(f.DestDir), false);
+        file.Name = Wide(f.FileName);
+        if (!cabinet.ExtractToStream(file.Bytes, entry->Name)) {
+            error = "cannot extract " + entry->Name;
+            return false;
+        }
+        plan.Files.push_back(std::move(file));
+    }
+    for (const auto& s : setup.Shortcuts) {
+        if (s.LinkName.empty() || s.Target.empty())
+            continue;
+        PlanShortcut shortcut;
+        shortcut.Folder = DeviceFolderOfMacros(Wide(s.Dir), true);
+        shortcut.Name = Wide(s.LinkName) + u".lnk";
+        // The target is a file of this package: its folder comes from the file list.
+        std::u16string folder = u"%InstallDir%";
+        for (const auto& f : plan.Files)
+            if (EqualNoCase(f.Name, Wide(s.Target)))
+                folder = f.Folder;
+        shortcut.Target = folder + u"\\" + Wide(s.Target);
+        plan.Shortcuts.push_back(std::move(shortcut));
+    }
+    for (const auto& v : setup.RegValues) {
+        if (v.KeyPath.empty())
+            continue;
+        plan.Registry.push_back({RootName(v.Root) + Wide(v.KeyPath), ValueOf(v)});
+    }
+    return true;
 }
 
 } // namespace vx::device

@@ -44,12 +44,6 @@ bool WriteFileBytes(const fs::path& path, const void* data, std::size_t size) {
     return static_cast<bool>(out.flush());
 }
 
-std::vector<std::uint8_t> ReadFileBytes(const fs::path& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 } // namespace
 
 std::u16string ResolveFolderMacros(std::u16string_view text, std::u16string_view installDir) {
@@ -104,13 +98,12 @@ bool EmulatedInstaller::InstallCabinet(const std::u16string& cabinet,
     const auto cabHost = device_.Map(cabinet);
     if (!cabHost)
         return Fail("cannot find " + ToUtf8(cabinet));
-    bool read = false;
-    const auto bytes = ReadFileBytes(*cabHost, read);
-    if (!read)
+    std::error_code ec;
+    if (!fs::is_regular_file(*cabHost, ec))
         return Fail("cannot open " + ToUtf8(cabinet));
     InstallPlan plan;
     std::string error;
-    if (!reader_ || !reader_(bytes, plan, error))
+    if (!reader_ || !reader_(*cabHost, plan, error))
         return Fail(ToUtf8(cabinet) + " is not a valid Windows CE setup file" +
                     (error.empty() ? "" : ": " + error));
     std::u16string installDir =
@@ -149,7 +142,6 @@ bool EmulatedInstaller::InstallCabinet(const std::u16string& cabinet,
         return Fail("installation refused: " + ToUtf8(installDir) + " is outside the device");
     folders.push_back(*installHost);
 
-    std::error_code ec;
     for (const auto& d : folders)
         fs::create_directories(d, ec);
     for (const auto& [host, f] : files) {

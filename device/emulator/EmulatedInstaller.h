@@ -16,8 +16,8 @@ namespace vx::device {
 
 // Reads a cabinet's setup information into a plan; false with a reason when
 // the cabinet or its setup information cannot be read.
-using CabinetReader = std::function<bool(const std::vector<std::uint8_t>& cabinet,
-                                         InstallPlan& plan, std::string& error)>;
+using CabinetReader = std::function<bool(const std::filesystem::path& cabinet, InstallPlan& plan,
+                                         std::string& error)>;
 
 // A device folder text with its macros resolved: "%InstallDir%" (any case)
 // and "%CE1%".."%CE17%".

@@ -28,7 +28,8 @@ std::vector<std::uint8_t> FakeCab(const std::string& app, const std::string& dir
     return cab;
 }
 
-bool ReadFakeCab(const std::vector<std::uint8_t>& cab, InstallPlan& plan, std::string& error) {
+bool ReadFakeCab(const fs::path& cabFile, InstallPlan& plan, std::string& error) {
+    const auto cab = vxtest::ReadBytes(cabFile);
     std::string text(cab.begin(), cab.end());
     std::vector<std::string> parts;
     std::size_t at = 0;
