@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,6 +259,9 @@ public:
     }
     void OpenLink(const std::u16string& target) override {
         out_ << "[link] " << ToUtf8(target) << "\n";
+        // The device's handler for web and mail addresses is the desktop's.
+        if (!scripted_)
+            QDesktopServices::openUrl(QUrl(Q(target)));
     }
 
 protected:
