@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using namespace vx::device;
@@ -397,6 +399,44 @@ TEST(SetupRuntimeInstall, TemporaryFileAndInstallerFailures) {
         ASSERT_EQ(rig.device.Boxes.size(), 1u);
         EXPECT_EQ(rig.device.Boxes[0].Text, rig.Text(c.position));
         EXPECT_FALSE(rig.device.PathExists(u"\\eCABFILE.cab"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Random damage anywhere in a setup package: the runtime ends with a result,
+// never crashes, and never hands a damaged package to the installer.
+TEST(SetupRuntimeMutation, RandomDamageNeverCrashes) {
+    SetupPackageSpec spec = ThreePackages(63);
+    const auto good = vxtest::MakeSetupPackage(spec);
+    std::mt19937 random(1234);
+    for (int round = 0; round < 400; ++round) {
+        auto bytes = good;
+        const int flips = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < flips; ++i)
+            bytes[random() % bytes.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
+        if (round % 5 == 0)
+            bytes.resize(random() % bytes.size());
+        FakeDevice device;
+        device.Own = bytes;
+        SetupRuntime runtime(device);
+        runtime.Start(u"install");
+        for (int press = 0; press < 12 && !runtime.Ended(); ++press) {
+            runtime.ChooseLicence(true);
+            runtime.PressNext();
+        }
+        if (!runtime.Ended())
+            runtime.PressCancel();
+        EXPECT_TRUE(runtime.Ended());
+        for (const auto& run : device.Runs) {
+            bool matches = false;
+            for (const auto& p : spec.Packages)
+                matches = matches || run.Cabinet == p.Bytes;
+            EXPECT_TRUE(matches) << "round " << round;
+        }
+        EXPECT_FALSE(device.PathExists(u"\\eCABFILE.cab"));
     }
 }
 
