@@ -207,11 +207,17 @@ TEST_F(IconWriter, DamagedExecutablesGiveTheirCode) {
 }
 
 // Bit-flipped and cut executables and icons: never a crash, never a write
-// outside the file or outside a reported slot.
+// outside the file or outside a reported slot; ApplyIcon on the file does
+// what the in-memory writer does.
 TEST(IconWriterMutation, DamagedInputsNeverWriteOutside) {
+    vxtest::TempDir dir;
+    vx::TExeIcon exeIcon;
+    exeIcon.Icon = (dir / "author.ico").string();
+    const std::string exePath = (dir / "mutant.exe").string();
     const Bytes runtime = Runtime();
     const Bytes icon = MakeIconFile(std::vector<IconSpec>{{32, 32, 4, 1}, {16, 16, 4, 2}});
     std::mt19937 random(20260105);
+    int results[4] = {};
     for (int round = 0; round < 3000; ++round) {
         Bytes exe = runtime;
         Bytes ico = icon;
@@ -231,7 +237,8 @@ TEST(IconWriterMutation, DamagedInputsNeverWriteOutside) {
         const Bytes before = exe;
         std::vector<vx::TIconSlot> slots;
         const int result = vx::ApplyIconImages(exe, parsed, &slots);
-        ASSERT_TRUE(result == 0 || result == -10 || result == -11 || result == -12) << result;
+        ASSERT_TRUE(result <= 0 && result >= -12 && (result == 0 || result <= -10)) << result;
+        ++results[result == 0 ? 0 : -result - 9];
         ASSERT_EQ(exe.size(), before.size());
         for (std::size_t i = 0; i < exe.size(); ++i) {
             if (exe[i] == before[i])
@@ -241,7 +248,17 @@ TEST(IconWriterMutation, DamagedInputsNeverWriteOutside) {
                 inSlot = inSlot || (i >= slot.Offset && i < slot.Offset + slot.Size);
             ASSERT_TRUE(inSlot) << "byte " << i << " changed outside a slot";
         }
+        if (round % 10 == 0) {
+            vxtest::WriteBytes(exePath, before);
+            vxtest::WriteBytes(exeIcon.Icon, ico);
+            ASSERT_EQ(exeIcon.ApplyIcon(exePath, exePath), result);
+            ASSERT_TRUE(vxtest::ReadBytes(exePath) == exe);
+        }
     }
+    // The damage must reach every outcome, or the test proves little.
+    EXPECT_GT(results[0], 100);
+    EXPECT_GT(results[1], 100);
+    EXPECT_GT(results[2], 0);
 }
 
 } // namespace
