@@ -53,7 +53,10 @@ bool FindSlotIn(IconWalk& walk, std::uint64_t directory, int level, std::uint32_
     const std::uint32_t count = U16At(walk.exe + at + 12) + U16At(walk.exe + at + 14);
     if (!Fits(walk.size, at + 16, std::uint64_t(count) * 8))
         return false;
-    for (std::uint32_t i = 0; i < count && walk.entriesLeft > 0; ++i, --walk.entriesLeft) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (walk.entriesLeft == 0)
+            return false;
+        --walk.entriesLeft;
         const std::uint8_t* entry = walk.exe + at + 16 + i * 8;
         const std::uint32_t name = U32At(entry);
         const std::uint32_t target = U32At(entry + 4);
@@ -191,8 +194,9 @@ bool TExeIcon::IconFits(int kind) const {
 }
 
 int TExeIcon::ApplyIcon(const std::string& source, const std::string& target) const {
-    if (source != target) {
-        std::error_code ec;
+    std::error_code ec;
+    if (source != target && !std::filesystem::equivalent(source, target, ec)) {
+        ec.clear();
         std::filesystem::copy_file(source, target,
                                    std::filesystem::copy_options::overwrite_existing, ec);
         if (ec)
