@@ -3,6 +3,7 @@
 
 #include "RuntimeImage.h"
 #include "DefaultArt.h"
+#include "IconTestSupport.h"
 #include "builder/ExeIcon.h"
 #include "builder/IconsFuncs.h"
 #include "support/TestSupport.h"
@@ -10,10 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include <array>
-#include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -30,19 +27,6 @@ std::uint16_t MachineOf(const std::string& processor) {
         if (processor == name)
             return machine;
     return 0;
-}
-
-bool HaveTool(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()))
-        out += buffer.data();
-    return out;
 }
 
 TEST(RuntimeImage, EverySixteenPairsImageReadsBack) {
@@ -84,11 +68,11 @@ TEST(RuntimeImage, PairsWithoutARuntimeMakeNothing) {
 }
 
 TEST(RuntimeImage, ThirdPartyToolsListTheResources) {
-    if (!HaveTool("wrestool") || !HaveTool("icotool"))
+    if (!vxtest::HaveTool("wrestool") || !vxtest::HaveTool("icotool"))
         GTEST_SKIP() << "icoutils is not installed";
     for (const auto& [processor, platform] : rt::RuntimePairs()) {
         const std::string path = (kImageDir / (processor + platform + ".vxrt")).string();
-        const std::string list = RunCommand("wrestool -l '" + path + "'");
+        const std::string list = vxtest::RunCommand("wrestool -l '" + path + "'");
         for (const char* resource :
              {"--type=14 --name=128 --language=1033",
               "--type=3 --name=1 --language=1033 [type=icon offset=0x2",
@@ -103,8 +87,10 @@ TEST(RuntimeImage, ThirdPartyToolsListTheResources) {
         "--icon --index=1 --width=32 --height=32 --bit-depth=4 --palette-size=16\n"
         "--icon --index=2 --width=16 --height=16 --bit-depth=4 --palette-size=16\n";
     const std::string image = (kImageDir / "ARM_PPC.vxrt").string();
-    EXPECT_EQ(RunCommand("wrestool -x -t14 -n128 '" + image + "' | icotool -l -"), expected);
-    EXPECT_EQ(RunCommand("icotool -l '" + (kProgramDir / "DefIcon.ico").string() + "'"), expected);
+    EXPECT_EQ(vxtest::RunCommand("wrestool -x -t14 -n128 '" + image + "' | icotool -l -"),
+              expected);
+    EXPECT_EQ(vxtest::RunCommand("icotool -l '" + (kProgramDir / "DefIcon.ico").string() + "'"),
+              expected);
 }
 
 TEST(RuntimeImage, DefaultIconBesideTheProgramPassesTheIconTest) {
