@@ -21,6 +21,9 @@ constexpr std::uint32_t kSubdirectoryBit = 0x80000000u;
 constexpr std::uint32_t kPeOffsetField = 60;
 constexpr std::uint32_t kGroupHeaderSize = 6;
 constexpr std::uint32_t kGroupEntrySize = 14;
+// Far above any real icon group (a 256x256 true-colour image is 270 KB); a
+// damaged group that names one large resource many times stops here.
+constexpr std::uint64_t kMaxGroupBytes = 16u << 20;
 
 struct Processor {
     const char* name;
@@ -201,11 +204,13 @@ bool ReadGroupIconImages(const std::uint8_t* data, std::size_t size,
     const std::uint32_t count = U16At(group + 4);
     if (count == 0 || kGroupHeaderSize + std::uint64_t(count) * kGroupEntrySize > length)
         return false;
+    std::uint64_t total = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* entry = group + kGroupHeaderSize + i * kGroupEntrySize;
         const std::uint8_t* image = nullptr;
         std::uint32_t imageSize = 0;
-        if (!tree.Find(kRtIcon, std::uint16_t(U16At(entry + 12)), image, imageSize)) {
+        if (!tree.Find(kRtIcon, std::uint16_t(U16At(entry + 12)), image, imageSize) ||
+            (total += imageSize) > kMaxGroupBytes) {
             images.clear();
             return false;
         }
