@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace vx::runtimes {
 
@@ -181,12 +182,13 @@ bool ReadRuntimeImageInfo(const std::uint8_t* data, std::size_t size, RuntimeIma
     std::uint32_t length = 0;
     if (!processor || !tree.Find(kRtRcData, kPlatformVariantId, variant, length))
         return false;
-    const std::string platform(reinterpret_cast<const char*>(variant), length);
+    // A view, not a copy: a damaged length may be as large as the file.
+    const std::string_view platform(reinterpret_cast<const char*>(variant), length);
     if (std::find(kPlatforms.begin(), kPlatforms.end(), platform) == kPlatforms.end())
         return false;
     info.machine = processor->machine;
     info.processor = processor->name;
-    info.platform = platform;
+    info.platform = std::string(platform);
     return true;
 }
 
