@@ -556,8 +556,12 @@ void AppendPlain(std::u16string& plain, bool& breakPending, char16_t c) {
 }
 
 bool IsAnsiChar(char16_t c) {
-    const std::u16string one(1, c);
-    return AnsiToWide(WideToAnsi(one)) == one;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    for (unsigned b = 0x80; b < 0xA0; ++b)
+        if (rtf::ByteToChar(static_cast<unsigned char>(b)) == c)
+            return true;
+    return false;
 }
 
 } // namespace
