@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -118,6 +122,27 @@ TEST(ExportMessages, FailureLeavesTheOldFile) {
     const std::string before = ReadString(dir / "old.txt");
     EXPECT_FALSE(vx::ExportMessagesAnsi((dir / "old.txt").string(), project));
     EXPECT_EQ(ReadString(dir / "old.txt"), before);
+}
+
+TEST(ExportMessages, WriteErrorLeavesTheOldFile) {
+    // A file size limit makes the writes fail, whatever rights the test has.
+    TempDir dir;
+    const auto target = dir / "old.txt";
+    WriteText(target, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(vx::ExportMessagesAnsi(target.string(), vx::NewProjectState()) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadString(target), "old");
+    EXPECT_EQ(std::distance(vxtest::fs::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(ImportMessages, ExportedFileRestoresEveryMessage) {
