@@ -127,6 +127,8 @@ std::string ToMacroForm(std::string_view text, bool folder, bool quote,
     r = ReplaceTextAll(r, "%WINDIR%\\HELP\\", "%HelpDir%\\");
     r = ReplaceTextAll(r, "%ProgramsDir%\\" + programGroup + "\\", "%ProgramGroupDir%\\");
     r = ReplaceTextAll(r, "Storage Card\\", "%StorageCard%\\");
+    if (r.find('%') == std::string::npos)
+        return r; // no folder macro to translate
     for (int n = 1; n <= 19; ++n) {
         // "%CE8%" and "%CE14%" both name the games folder; which one is
         // translated depends on whether the text is a shortcut folder.

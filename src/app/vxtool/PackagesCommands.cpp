@@ -81,6 +81,13 @@ template <typename T, typename F> std::string Array(const std::vector<T>& items,
     return out + "  ]";
 }
 
+bool Readable(const std::string& file) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (f)
+        std::fclose(f);
+    return f != nullptr;
+}
+
 bool TakeJsonFlag(std::vector<std::string>& args) {
     bool json = false;
     std::vector<std::string> rest;
@@ -123,8 +130,9 @@ int RunIdentify(const std::vector<std::string>& argsIn) {
             std::printf("%s: identified, processor %d (%s), name \"%s\"\n", file.c_str(), processor,
                         ProcessorText(processor), utf8Name.c_str());
         } else {
-            std::printf("%s: not identified (no readable Windows CE setup information)\n",
-                        file.c_str());
+            std::printf("%s: not identified (%s)\n", file.c_str(),
+                        Readable(file) ? "no readable Windows CE setup information"
+                                       : "cannot read the file");
         }
     }
     if (json) {
@@ -250,8 +258,9 @@ int RunSetupInfo(const std::vector<std::string>& argsIn) {
         ok = false;
     }
     if (!ok) {
-        std::fprintf(stderr, "vxtool: %s: no readable Windows CE setup information\n",
-                     file.c_str());
+        std::fprintf(stderr, "vxtool: %s: %s\n", file.c_str(),
+                     Readable(file) ? "no readable Windows CE setup information"
+                                    : "cannot read the file");
         return 1;
     }
     if (json)
