@@ -150,6 +150,7 @@ void TCESetupBase::ClearArrays() {
     Files.clear();
     RegValues.clear();
     Shortcuts.clear();
+    FileSources.clear();
 }
 
 bool TCESetupBase::LoadSetupFile(const TByteStream&) {
@@ -230,7 +231,26 @@ bool TCESetup::ReadCabinet(const std::string& path) {
     RegValues = reader->RegValues;
     Shortcuts = reader->Shortcuts;
     Project = reader->Project;
+    FileSources = reader->FileSources;
     return ok;
+}
+
+std::string SourceEntryOf(const TCESetupBase& setup, std::size_t fileIndex,
+                          const TCABFileContents& contents) {
+    if (fileIndex >= setup.Files.size())
+        return {};
+    if (fileIndex < setup.FileSources.size()) {
+        const std::string& source = setup.FileSources[fileIndex];
+        for (const TCABFileEntry& e : contents)
+            if (SameTextAscii(e.Name, source))
+                return e.Name;
+        return {};
+    }
+    const std::int32_t id = setup.Files[fileIndex].Id;
+    for (const TCABFileEntry& e : contents)
+        if (ExtensionNumber(e.Name) == id)
+            return e.Name;
+    return {};
 }
 
 } // namespace vx

@@ -148,6 +148,7 @@ private:
             f.Flags = 1;
             f.FileName = file;
             m_.Files.push_back(std::move(f));
+            m_.FileSources.push_back(Attr(*tag, "value"));
         }
         return i + 1;
     }

@@ -55,7 +55,7 @@ TEST_F(PackagesRealWorld, IdentificationMatchesEveryCabinet) {
 // The model of a binary package: header fields and the files with the
 // cabinet entries that hold them (the entry whose extension number is the
 // file's id), which is what an installer needs.
-void CheckBinaryModel(const Json& c, const TCESetup& s) {
+void CheckBinaryModel(const Json& c, const TCESetup& s, const TCABFileContents& entries) {
     const Json& h = c["binary_header"];
     EXPECT_EQ(s.ReaderKind, TCESetup::rkBinary);
     EXPECT_EQ(s.Project.AppName, h["appname"].string);
@@ -88,6 +88,8 @@ void CheckBinaryModel(const Json& c, const TCESetup& s) {
         EXPECT_EQ(static_cast<std::uint32_t>(file->Flags),
                   std::stoul(f["flags"].string, nullptr, 16));
         EXPECT_EQ(cecab::ExtensionNumber(f["source_entry"].string), file->Id);
+        EXPECT_EQ(SourceEntryOf(s, static_cast<std::size_t>(file - s.Files.data()), entries),
+                  f["source_entry"].string);
         // The directory as written, in macro form (its strings, then the path).
         std::string dir =
             s.ToMacroForm(s.ToMacroForm(f["dest_dir"].string, false, false), false, false);
@@ -108,7 +110,7 @@ void CheckBinaryModel(const Json& c, const TCESetup& s) {
     }
 }
 
-void CheckXmlModel(const Json& c, const TCESetup& s) {
+void CheckXmlModel(const Json& c, const TCESetup& s, const TCABFileContents& entries) {
     const Json& x = c["xml"];
     EXPECT_EQ(s.ReaderKind, TCESetup::rkXML);
     EXPECT_EQ(s.Project.ProcessorType, -1);
@@ -123,6 +125,9 @@ void CheckXmlModel(const Json& c, const TCESetup& s) {
         EXPECT_EQ(s.Files[i].FileName, files[i]["dest_name"].string);
         EXPECT_EQ(s.Files[i].Id, cecab::ExtensionNumber(files[i]["source_entry"].string));
         EXPECT_EQ(s.Files[i].Flags, 1);
+        // The rebuilt XML-only cabinets hold only some of the files they name.
+        const std::string source = SourceEntryOf(s, i, entries);
+        EXPECT_TRUE(source.empty() || source == files[i]["source_entry"].string);
         const std::string once = s.ToMacroForm(files[i]["dest_dir"].string, false, true);
         EXPECT_EQ(s.Files[i].DestDir, s.ToMacroForm(once, false, true));
     }
@@ -144,10 +149,11 @@ TEST_F(PackagesRealWorld, SetupModelMatchesEveryCabinet) {
         ASSERT_EQ(ok, c["expected"]["success"].boolean);
         if (!ok)
             continue;
+        cabinet.ListContents();
         if (c["expected"]["reader"].string == "binary")
-            CheckBinaryModel(c, setup);
+            CheckBinaryModel(c, setup, cabinet.CABFileContents);
         else
-            CheckXmlModel(c, setup);
+            CheckXmlModel(c, setup, cabinet.CABFileContents);
     }
 }
 
@@ -163,12 +169,13 @@ TEST_F(PackagesRealWorld, EveryInstalledFileCanBeExtracted) {
         ASSERT_TRUE(setup.ReadCabinet((FixturesDir() / file).string()));
         ASSERT_FALSE(setup.Files.empty());
         cabinet.ListContents();
-        for (const auto& f : setup.Files) {
+        for (std::size_t i = 0; i < setup.Files.size(); ++i) {
+            const std::string source = SourceEntryOf(setup, i, cabinet.CABFileContents);
             const TCABFileEntry* entry = nullptr;
             for (const auto& e : cabinet.CABFileContents)
-                if (cecab::ExtensionNumber(e.Name) == f.Id)
+                if (e.Name == source)
                     entry = &e;
-            ASSERT_NE(entry, nullptr) << f.FileName;
+            ASSERT_NE(entry, nullptr) << setup.Files[i].FileName;
             TByteStream bytes;
             EXPECT_TRUE(cabinet.ExtractToStream(bytes, entry->Name));
             EXPECT_EQ(bytes.size(), static_cast<std::size_t>(entry->Size));

@@ -75,6 +75,8 @@ TEST(PackagesSetupXML, TypicalDocument) {
     EXPECT_EQ(r.Files[0].DestDir, "%InstallDir%");
     EXPECT_EQ(r.Files[0].FileName, "tool.exe");
     EXPECT_EQ(r.Files[0].Flags, 1);
+    ASSERT_EQ(r.FileSources.size(), 1u);
+    EXPECT_EQ(r.FileSources[0], "TOOL.001");
 
     ASSERT_EQ(r.Shortcuts.size(), 1u);
     EXPECT_EQ(r.Shortcuts[0].Id, 0);

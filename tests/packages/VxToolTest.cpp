@@ -110,7 +110,9 @@ TEST_F(PackagesVxTool, SetupInfoJsonHoldsTheWholeModel) {
         for (const Json& f : files) {
             bool found = false;
             for (const Json& m : out["Files"].array)
-                found = found || m["FileName"].string == f["dest_name"].string;
+                found = found || (m["FileName"].string == f["dest_name"].string &&
+                                  (m["SourceEntry"].string == f["source_entry"].string ||
+                                   c["kind"].string == "rebuilt"));
             EXPECT_TRUE(found) << f["dest_name"].string;
         }
         if (e["reader"].string == "binary") {

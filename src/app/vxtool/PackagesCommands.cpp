@@ -1,6 +1,8 @@
 // vxtool commands of the package analysis:
 //   identify [--json] CAB...   application name and processor of each package
-//   setupinfo [--json] CAB     the whole setup information of one package
+//   setupinfo [--json] CAB     the whole setup information of one package;
+//                              each file also names the cabinet entry holding
+//                              it ("SourceEntry")
 
 #include "app/vxtool/VxTool.h"
 #include "packages/CECAB.h"
@@ -162,7 +164,8 @@ std::string ProjectJson(const TCEINFProject& p) {
     return o.Str();
 }
 
-std::string SetupJson(const std::string& file, const TCESetup& s) {
+std::string SetupJson(const std::string& file, const TCESetup& s,
+                      const TCABFileContents& contents) {
     std::string out = "{\n";
     const auto member = [&](const char* key, const std::string& json, bool last = false) {
         out += "  " + Quoted(key) + ": " + json + (last ? "\n" : ",\n");
@@ -176,7 +179,9 @@ std::string SetupJson(const std::string& file, const TCESetup& s) {
     member("Dirs", Array(s.Dirs, [](const TCEINFDir& e) {
                return Object().Add("Id", e.Id).Add("Path", Ansi(e.Path)).Str();
            }));
-    member("Files", Array(s.Files, [](const TCEINFFile& e) {
+    std::size_t index = 0;
+    member("Files", Array(s.Files, [&](const TCEINFFile& e) {
+               const std::string source = SourceEntryOf(s, index++, contents);
                return Object()
                    .Add("Id", e.Id)
                    .Add("DestDir", Ansi(e.DestDir))
@@ -184,6 +189,7 @@ std::string SetupJson(const std::string& file, const TCESetup& s) {
                    .Add("Flags", static_cast<long long>(static_cast<std::uint32_t>(e.Flags)))
                    .Add("FileName", Ansi(e.FileName))
                    .Add("SourcePath", Ansi(e.SourcePath))
+                   .Add("SourceEntry", Ansi(source))
                    .Str();
            }));
     member("RegPaths", Array(s.RegPaths, [](const TCEINFRegPath& e) {
@@ -263,9 +269,10 @@ int RunSetupInfo(const std::vector<std::string>& argsIn) {
                                     : "cannot read the file");
         return 1;
     }
-    if (json)
-        std::fputs(SetupJson(file, setup).c_str(), stdout);
-    else
+    if (json) {
+        cabinet.ListContents();
+        std::fputs(SetupJson(file, setup, cabinet.CABFileContents).c_str(), stdout);
+    } else
         PrintSetupText(setup);
     return 0;
 }
