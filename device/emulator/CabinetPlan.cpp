@@ -112,23 +112,20 @@ bool ReadCabinetPlan(const std::filesystem::path& path, InstallPlan& plan, std::
     plan.AppName = Wide(setup.Project.AppName);
     plan.InstallDir = DeviceFolderOfMacros(Wide(setup.Project.DefaultInstallDir), false);
 
-    for (const auto& f : setup.Files) {
+    for (std::size_t i = 0; i < setup.Files.size(); ++i) {
+        const TCEINFFile& f = setup.Files[i];
         if (f.FileName.empty())
             continue;
-        // The entry whose extension number is the file's id holds its bytes.
-        const TCABFileEntry* entry = nullptr;
-        for (const auto& e : cabinet.CABFileContents)
-            if (cecab::ExtensionNumber(e.Name) == f.Id && f.Id != 0)
-                entry = &e;
-        if (!entry) {
+        const std::string entry = SourceEntryOf(setup, i, cabinet.CABFileContents);
+        if (entry.empty()) {
             error = "no cabinet entry for " + f.FileName;
             return false;
         }
         PlanFile file;
         file.Folder = DeviceFolderOfMacros(Wide(f.DestDir), false);
         file.Name = Wide(f.FileName);
-        if (!cabinet.ExtractToStream(file.Bytes, entry->Name)) {
-            error = "cannot extract " + entry->Name;
+        if (!cabinet.ExtractToStream(file.Bytes, entry)) {
+            error = "cannot extract " + entry;
             return false;
         }
         plan.Files.push_back(std::move(file));

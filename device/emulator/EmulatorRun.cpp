@@ -2,7 +2,7 @@
 
 #include "DeviceText.h"
 #include "HeadlessDevice.h"
-#include "ImageInfo.h"
+#include "RuntimeImage.h"
 #include "format/SetupPackageFormat.h"
 
 #include <algorithm>
@@ -107,19 +107,20 @@ int RunEmulator(const EmulatorOptions& o, const CabinetReader& reader, std::ostr
         err << "veltrix-device: cannot read " << o.SetupFile.string() << "\n";
         return 3;
     }
-    ImageInfo info;
-    if (!ReadImageInfo(image, info) || info.Processor.empty()) {
+    runtimes::RuntimeImageInfo info;
+    if (!runtimes::ReadRuntimeImageInfo(image.data(), image.size(), info) ||
+        info.processor.empty()) {
         err << "veltrix-device: " << o.SetupFile.string()
             << " is not a Windows CE program for a known processor\n";
         return 3;
     }
-    const std::string cpu = o.Cpu.empty() ? info.Processor : o.Cpu;
-    if (cpu != info.Processor) {
+    const std::string cpu = o.Cpu.empty() ? info.processor : o.Cpu;
+    if (cpu != info.processor) {
         err << "veltrix-device: " << o.SetupFile.filename().string() << " is built for "
-            << info.Processor << " and cannot run on this " << cpu << " device\n";
+            << info.processor << " and cannot run on this " << cpu << " device\n";
         return 3;
     }
-    const std::string platform = info.Platform.empty() ? "_PPC" : info.Platform;
+    const std::string platform = info.platform.empty() ? "_PPC" : info.platform;
 
     std::error_code ec;
     fs::create_directories(o.DeviceDir, ec);

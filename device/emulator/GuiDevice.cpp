@@ -3,12 +3,15 @@
 #include "DeviceText.h"
 #include "EmulatorPlatform.h"
 #include "HeadlessDevice.h"
+#include "RuntimeImage.h"
 #include "SetupRuntime.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -23,6 +26,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <fstream>
 #include <map>
 
 namespace vx::device {
@@ -39,6 +43,52 @@ std::u16string U(const QString& text) {
 }
 
 const QColor kButtonFace(0xC0, 0xC0, 0xC0);
+
+std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b.size() < at + 4 ? 0
+                             : b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+                                   (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+// The icon stored in the setup package (group 128 of its runtime image), each
+// image wrapped as a one-image icon file for Qt's reader.
+QIcon SetupIcon(const std::filesystem::path& setupFile, std::ostream& out) {
+    std::ifstream in(setupFile, std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::vector<std::uint8_t>> images;
+    QIcon icon;
+    if (!runtimes::ReadGroupIconImages(file.data(), file.size(), images))
+        return icon;
+    for (const auto& image : images) {
+        const std::uint32_t width = U32At(image, 4), height = U32At(image, 8) / 2;
+        const std::uint32_t bits = U32At(image, 14) & 0xFFFF;
+        if (width == 0 || width > 256 || height == 0 || height > 256)
+            continue;
+        QByteArray ico;
+        auto put16 = [&](std::uint32_t v) {
+            ico.append(static_cast<char>(v & 0xFF)).append(static_cast<char>((v >> 8) & 0xFF));
+        };
+        put16(0);
+        put16(1);
+        put16(1);
+        ico.append(static_cast<char>(width & 0xFF)).append(static_cast<char>(height & 0xFF));
+        ico.append(static_cast<char>(bits <= 8 ? (1u << bits) & 0xFF : 0)).append('\0');
+        put16(1);
+        put16(bits);
+        put16(static_cast<std::uint32_t>(image.size()));
+        put16(static_cast<std::uint32_t>(image.size()) >> 16);
+        put16(22);
+        put16(0);
+        ico.append(reinterpret_cast<const char*>(image.data()),
+                   static_cast<qsizetype>(image.size()));
+        const QImage decoded = QImage::fromData(ico, "ICO");
+        if (decoded.isNull())
+            continue;
+        icon.addPixmap(QPixmap::fromImage(decoded));
+        out << "[icon] " << decoded.width() << "x" << decoded.height() << "\n";
+    }
+    return icon;
+}
 
 // The page size in dialog units, as pixels of the device's screen.
 QSize PageSize(const std::string& platform) {
@@ -126,6 +176,7 @@ public:
             Finish();
         };
         snapshots_ = qEnvironmentVariable("VX_DEVICE_SNAPSHOTS");
+        window_.setWindowIcon(SetupIcon(o.SetupFile, out_));
     }
 
     int Run(SetupRuntime& runtime, const std::u16string& args) {

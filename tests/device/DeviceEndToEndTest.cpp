@@ -88,7 +88,7 @@ protected:
 TEST_F(DeviceEndToEnd, BinarySetupInformationInstallsFilesShortcutAndRegistry) {
     const fs::path cab = Cab("blkjack.ppc30_mips.CAB");
     vxtest::SetupPackageSpec spec;
-    spec.Machine = 0x0166; // MIPS
+    spec.Processor = "MIPS";
     spec.Packages = {{u"Blackjack", vxtest::ReadBytes(cab)}};
     const RunResult run = Emulate(Package(spec), "auto", "--cpu MIPS");
     ASSERT_EQ(run.status, 0) << run.out;

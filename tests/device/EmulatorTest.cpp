@@ -288,7 +288,7 @@ TEST(EmulatorRun, CorruptedBlockShowsItsMessageAndInstallsNothingOfThatPackage) 
 
 TEST(EmulatorRun, ProcessorMustMatchTheDevice) {
     EmulatorRig rig;
-    rig.spec.Machine = 0x0166; // MIPS
+    rig.spec.Processor = "MIPS";
     RunResult run = rig.Go("auto", {"--cpu", "ARM"});
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find("built for MIPS"), std::string::npos) << run.err;

@@ -39,6 +39,9 @@ TEST(GuiDevice, RendersEveryPageOffscreen) {
     const std::string transcript(out.begin(), out.end());
     EXPECT_EQ(WEXITSTATUS(status), 0) << transcript;
     EXPECT_NE(transcript.find("[outcome] installed"), std::string::npos) << transcript;
+    // The window shows the icon stored in the setup package.
+    EXPECT_NE(transcript.find("[icon] 32x32"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("[icon] 16x16"), std::string::npos) << transcript;
 
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(shots))

@@ -1,5 +1,6 @@
 #include "SetupPackageMaker.h"
 
+#include "RuntimeImage.h"
 #include "format/SetupPackageFormat.h"
 
 #include <stdexcept>
@@ -47,19 +48,6 @@ std::vector<std::u16string> DefaultDeviceTexts() {
 
 namespace {
 
-// A PE stand-in: "MZ", e_lfanew at 0x3C, "PE\0\0" and the Machine field.
-std::vector<std::uint8_t> RuntimeStandIn(std::uint16_t machine) {
-    std::vector<std::uint8_t> image(0x200, 0);
-    image[0] = 'M';
-    image[1] = 'Z';
-    image[0x3C] = 0x80;
-    image[0x80] = 'P';
-    image[0x81] = 'E';
-    image[0x84] = static_cast<std::uint8_t>(machine);
-    image[0x85] = static_cast<std::uint8_t>(machine >> 8);
-    return image;
-}
-
 void Check(bool ok) {
     if (!ok)
         throw std::runtime_error("writing the setup package failed");
@@ -69,7 +57,9 @@ void Check(bool ok) {
 
 std::vector<std::uint8_t> MakeSetupPackage(const SetupPackageSpec& spec) {
     fmt::MemorySink sink;
-    const auto image = RuntimeStandIn(spec.Machine);
+    const auto image = vx::runtimes::MakeRuntimeImage(spec.Processor, spec.Platform);
+    if (image.empty())
+        throw std::runtime_error("no runtime image for " + spec.Processor + spec.Platform);
     Check(sink.Write(image.data(), image.size()));
     const auto setupDataOffset = static_cast<std::uint32_t>(sink.Position());
     Check(fmt::WriteWideText(sink, spec.SoftwareName));

@@ -17,7 +17,8 @@ struct MadePackage {
 };
 
 struct SetupPackageSpec {
-    std::uint16_t Machine = 0x01C0; // ARM
+    std::string Processor = "ARM"; // the runtime image's
+    std::string Platform = "_PPC";
     std::u16string SoftwareName = u"Demo";
     std::u16string CompanyName = u"Acme";
     std::u16string InstallDir = u"\\Program Files\\%SoftwareName%";

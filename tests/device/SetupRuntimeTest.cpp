@@ -87,14 +87,16 @@ TEST(SetupRuntimeRead, ExpandsVariablesInTextsAndInstallDir) {
 // Damaged packages: the built-in message, and nothing shown or installed.
 TEST(SetupRuntimeRead, DamagedPackagesGiveTheirMessage) {
     const auto good = vxtest::MakeSetupPackage(ThreePackages(63));
+    const std::size_t n = good.size();
+    const std::size_t data = good[n - 8] | (good[n - 7] << 8) | (good[n - 6] << 16);
     auto wrongMagic = good;
     wrongMagic.back() = '2';
     auto offsetBeyond = good;
     offsetBeyond[offsetBeyond.size() - 5] = 0x7F; // SetupDataOffset far past the end
     auto cutShort = good;
-    cutShort.erase(cutShort.begin() + 0x220, cutShort.end() - 8); // setup data cut off
+    cutShort.erase(cutShort.begin() + data + 0x20, cutShort.end() - 8); // setup data cut off
     auto nameSize = good;
-    nameSize[0x200 + 3] = 0x40; // the software name's count runs past the file
+    nameSize[data + 3] = 0x40; // the software name's count runs past the file
     const struct {
         const char* name;
         std::vector<std::uint8_t> bytes;
