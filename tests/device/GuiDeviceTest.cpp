@@ -62,3 +62,31 @@ TEST(GuiDevice, RendersEveryPageOffscreen) {
 }
 
 } // namespace
+
+namespace {
+
+// Each platform variant has its own page size (dialog units as pixels).
+TEST(GuiDevice, PageSizeFollowsThePlatformVariant) {
+    const struct {
+        const char* platform;
+        QSize size;
+    } cases[] = {{"_HPC", QSize(360, 195)}, {"_PSPC", QSize(210, 208)}, {"_PPC4", QSize(240, 269)}};
+    for (const auto& c : cases) {
+        vxtest::TempDir dir;
+        vxtest::SetupPackageSpec spec;
+        spec.Platform = c.platform;
+        spec.Processor = std::string(c.platform) == "_PPC4" ? "ARM" : "X86";
+        spec.Packages = {{u"Core", {1, 2, 3}}};
+        const fs::path setup = dir / "Setup.exe";
+        vxtest::WriteBytes(setup, vxtest::MakeSetupPackage(spec));
+        const std::string cmd =
+            "VX_DEVICE_SNAPSHOTS='" + dir.path().string() + "' QT_QPA_PLATFORM=offscreen '" +
+            std::string(VX_DEVICE_EXE) + "' run '" + setup.string() + "' --device '" +
+            (dir / "device").string() + "' --gui --script cancel >/dev/null 2>&1";
+        EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 1) << c.platform;
+        const QImage image(QString::fromStdString((dir / "01-Welcome.png").string()));
+        EXPECT_EQ(image.size(), c.size) << c.platform;
+    }
+}
+
+} // namespace
