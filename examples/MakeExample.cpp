@@ -4,7 +4,7 @@
 //
 //   vx_make_example OUTPUT_FOLDER
 
-#include "CePackages.h"
+#include "builder/CePackages.h"
 #include "project/ProjectFile.h"
 #include "project/VeltrixData.h"
 
@@ -40,13 +40,11 @@ int main(int argc, char** argv) {
     const vxtest::fs::path packages = out / "packages";
     vxtest::fs::create_directories(packages);
     // The payloads are small and made up; the runtime installs them as files.
-    const auto all = vxtest::MakeCabinet(
-        packages, "HelloData.cab",
-        {{"HELLOD~1.000", LegacySetupFile("Hello Data", 0)},
-         {"README~1.001", Text("Hello from Veltrix: this file goes to every device.\r\n")}});
-    const auto arm = vxtest::MakeCabinet(packages, "HelloARM.cab",
-                                         {{"HELLOA~1.000", LegacySetupFile("Hello for ARM", 2577)},
-                                          {"HELLO~1.001", vxtest::PseudoRandomBytes(40000, 7)}});
+    const auto all =
+        vxtest::MakeLegacyPackage(packages, "HelloData.cab", "Hello Data", 0,
+                                  Text("Hello from Veltrix: this file goes to every device.\r\n"));
+    const auto arm = vxtest::MakeLegacyPackage(packages, "HelloARM.cab", "Hello for ARM", 2577,
+                                               vxtest::PseudoRandomBytes(40000, 7));
     const auto mobile = vxtest::MakeXmlPackage(packages, "HelloMobile.cab", "Hello Mobile",
                                                Text("Hello, Windows Mobile!\r\n"));
 

@@ -1,5 +1,6 @@
 #include "app/veltrix/UnattendedBuild.h"
 
+#include "project/PathFuncs.h"
 #include "project/ProjectFile.h"
 #include "project/VeltrixData.h"
 
@@ -56,6 +57,10 @@ int RunUnattendedBuild(const std::string& projectPath, BuildProgress& progress,
                       MsgIcon::Warning);
         return kExitNothingToBuild;
     }
+    // A relative output directory (the window always stores an absolute one)
+    // lies beside the project file, not wherever the command was started.
+    if (project.OutputDir.front() != '/')
+        project.OutputDir = ProjectFolderOf(projectPath) + project.OutputDir;
     progress.ShowBuildPage();
     return BuildSetup(project, progress, false, options) == kBuildOk ? kExitBuilt
                                                                      : kExitBuildFailed;
