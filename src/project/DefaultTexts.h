@@ -45,10 +45,13 @@ struct MessageTreeGroup {
 const std::vector<MessageTreeGroup>& MessageTree();
 
 // The Setup Dialogs page's list, in order; bit 0 marks the Installing dialog.
+// Every dialog also shows the title and the Next, Back and Cancel buttons;
+// nextButton is the position of its Next caption (Install on the last page).
 struct DialogListRow {
     std::u16string caption;
     std::uint8_t bit;
     std::vector<int> positions;
+    int nextButton = kMsgNext;
 };
 const std::vector<DialogListRow>& DialogList();
 

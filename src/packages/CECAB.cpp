@@ -1,0 +1,234 @@
+#include "packages/CECAB.h"
+
+#include <array>
+#include <limits>
+
+namespace vx {
+
+std::string CEDirMacro(int n) {
+    static const std::array<const char*, 19> macros = {"%ProgramFilesDir%",
+                                                       "%WinDir%",
+                                                       "%DesktopDir%",
+                                                       "%StartUpDir%",
+                                                       "%MyDocumentsDir%",
+                                                       "%AccessoriesDir%",
+                                                       "%CommunicationsDir%",
+                                                       "%GamesDir%",
+                                                       "%OutlookDir%",
+                                                       "%OfficeDir%",
+                                                       "%ProgramsDir%",
+                                                       "%ProgramsDir%\\Accessories",
+                                                       "%ProgramsDir%\\Communication",
+                                                       "%GamesDir%",
+                                                       "%FontsDir%",
+                                                       "%WinDir%\\Recent",
+                                                       "%StartMenuDir%",
+                                                       "%IPSMDir%",
+                                                       "%AppDataDir%"};
+    if (n < 1 || n > 19)
+        return {};
+    return macros[static_cast<std::size_t>(n - 1)];
+}
+
+namespace {
+
+bool MatchesAt(const std::string& s, std::size_t at, const std::string& search) {
+    if (at + search.size() > s.size())
+        return false;
+    for (std::size_t j = 0; j < search.size(); ++j)
+        if (AsciiUpper(s[at + j]) != AsciiUpper(search[j]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+namespace cecab {
+
+std::string AppendBackslash(const std::string& s) {
+    if (s.empty() || s.back() == '\\')
+        return s;
+    return s + '\\';
+}
+
+std::string RemoveBackslash(const std::string& s) {
+    if (!s.empty() && s.back() == '\\')
+        return s.substr(0, s.size() - 1);
+    return s;
+}
+
+std::string ReplaceTextAll(const std::string& s, const std::string& search,
+                           const std::string& replacement) {
+    if (search.empty() || s.size() < search.size())
+        return s;
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (MatchesAt(s, i, search)) {
+            out += replacement;
+            i += search.size();
+        } else {
+            out += s[i++];
+        }
+    }
+    return out;
+}
+
+std::string RemoveExtension(const std::string& s) {
+    const std::size_t dot = s.rfind('.');
+    return dot == std::string::npos ? s : s.substr(0, dot);
+}
+
+std::string FileNamePart(const std::string& path) {
+    const std::size_t sep = path.find_last_of("\\:");
+    return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+std::int32_t ExtensionNumber(const std::string& name) {
+    const std::string file = FileNamePart(name);
+    const std::size_t dot = file.rfind('.');
+    if (dot == std::string::npos)
+        return -1;
+    std::int64_t value = 0;
+    bool any = false;
+    for (std::size_t i = dot + 1; i < file.size(); ++i) {
+        const char c = file[i];
+        if (c < '0' || c > '9')
+            continue;
+        any = true;
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<std::int32_t>::max())
+            return -1;
+    }
+    return any ? static_cast<std::int32_t>(value) : -1;
+}
+
+} // namespace cecab
+
+using namespace cecab;
+
+std::string ToMacroForm(std::string_view text, bool folder, bool quote,
+                        const std::string& defaultInstallDir, const std::string& programGroup) {
+    std::string r(text);
+    if (quote)
+        r = ReplaceTextAll(r, "&QUOT;", "\"");
+    if (SameTextAscii(r, RemoveBackslash(defaultInstallDir)))
+        return "%InstallDir%";
+    if (SameTextAscii(r, "%WINDIR%\\HELP"))
+        return "%HelpDir%";
+    if (SameTextAscii(r, "%ProgramsDir%\\" + programGroup))
+        return "%ProgramGroupDir%";
+    if (SameTextAscii(r, "STORAGE CARD"))
+        return "%StorageCard%";
+    const std::string installDir = AppendBackslash(defaultInstallDir);
+    if (!SameTextAscii(installDir, "%InstallDir%\\"))
+        r = ReplaceTextAll(r, installDir, "%InstallDir%\\");
+    r = ReplaceTextAll(r, "%WINDIR%\\HELP\\", "%HelpDir%\\");
+    r = ReplaceTextAll(r, "%ProgramsDir%\\" + programGroup + "\\", "%ProgramGroupDir%\\");
+    r = ReplaceTextAll(r, "Storage Card\\", "%StorageCard%\\");
+    for (int n = 1; n <= 19; ++n) {
+        // "%CE8%" and "%CE14%" both name the games folder; which one is
+        // translated depends on whether the text is a shortcut folder.
+        if ((folder && n == 8) || (!folder && n == 14))
+            continue;
+        r = ReplaceTextAll(r, "%CE" + std::to_string(n) + "%", CEDirMacro(n));
+    }
+    return r;
+}
+
+std::string TCESetupBase::ToMacroForm(std::string_view text, bool folder, bool quote) const {
+    return vx::ToMacroForm(text, folder, quote, Project.DefaultInstallDir, Project.ProgramGroup);
+}
+
+void TCESetupBase::ClearArrays() {
+    Strings.clear();
+    Dirs.clear();
+    RegPaths.clear();
+    Files.clear();
+    RegValues.clear();
+    Shortcuts.clear();
+}
+
+bool TCESetupBase::LoadSetupFile(const TByteStream&) {
+    return false;
+}
+
+bool TCESetupBase::IsSetupEntry(const std::string&) const {
+    return false;
+}
+
+bool TCESetupBase::ExtractSetupFile(TCABFile& cabinet, TByteStream& stream) {
+    try {
+        cabinet.ListContents();
+        for (const TCABFileEntry& entry : cabinet.CABFileContents) {
+            if (!IsSetupEntry(entry.Name))
+                continue;
+            // A setup file claiming a huge size is not extracted: the
+            // parser then sees an empty stream and decides.
+            const std::uint32_t limit = cabinet.MaxExtractSize;
+            cabinet.MaxExtractSize = std::min(limit, kMaxSetupFileSize);
+            cabinet.ExtractToStream(stream, entry.Name);
+            cabinet.MaxExtractSize = limit;
+            return true;
+        }
+    } catch (...) {
+        // out of memory while listing or extracting
+    }
+    return false;
+}
+
+bool TCESetupBase::CanRead(const std::string& path) {
+    TCABFile probe;
+    if (Cabinet)
+        probe.ShareCacheWith(*Cabinet); // what the owner's cabinet learnt is reused
+    if (!probe.IsCabinet(path))
+        return false;
+    probe.CABFile = path;
+    TByteStream stream;
+    return ExtractSetupFile(probe, stream);
+}
+
+bool TCESetupBase::ReadCabinet(const std::string& path) {
+    if (!Cabinet || !CanRead(path))
+        return false;
+    Cabinet->CABFile = path;
+    return ReadSetupFile();
+}
+
+bool TCESetupBase::ReadSetupFile() {
+    if (!Cabinet)
+        return false;
+    TByteStream stream;
+    return ExtractSetupFile(*Cabinet, stream) && LoadSetupFile(stream);
+}
+
+TCESetup::TCESetup()
+    : BinaryReader(std::make_unique<TSetupINF>()), XMLReader(std::make_unique<TSetupXML>()) {}
+
+bool TCESetup::ReadCabinet(const std::string& path) {
+    BinaryReader->Cabinet = Cabinet;
+    XMLReader->Cabinet = Cabinet;
+    TCESetupBase* reader = nullptr;
+    if (BinaryReader->CanRead(path)) {
+        ReaderKind = rkBinary;
+        reader = BinaryReader.get();
+    } else if (XMLReader->CanRead(path)) {
+        ReaderKind = rkXML;
+        reader = XMLReader.get();
+    } else {
+        ReaderKind = rkNone;
+        return false;
+    }
+    const bool ok = reader->ReadCabinet(path);
+    Strings = reader->Strings;
+    Dirs = reader->Dirs;
+    RegPaths = reader->RegPaths;
+    Files = reader->Files;
+    RegValues = reader->RegValues;
+    Shortcuts = reader->Shortcuts;
+    Project = reader->Project;
+    return ok;
+}
+
+} // namespace vx

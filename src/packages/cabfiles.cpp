@@ -1,0 +1,347 @@
+#include "packages/cabfiles.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mspack.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vx {
+
+namespace {
+
+std::atomic<std::uint64_t> gOpens{0};
+std::atomic<std::uint64_t> gDecompressions{0};
+
+// Extracted entries up to this size are kept for the next identical request.
+constexpr std::size_t kMaxCachedBytes = 16u << 20;
+
+// The name handed to libmspack as the output file: our open() turns it into
+// the memory target instead of a file.
+constexpr const char* kMemoryTarget = "<memory>";
+
+// A file as libmspack sees it: a real file opened for reading, or the
+// in-memory target of an extraction.
+struct VxFile {
+    int fd = -1;                   // real file
+    TByteStream* target = nullptr; // memory target
+    std::uint64_t limit = 0;       // most bytes the target may receive
+    std::uint64_t written = 0;
+};
+
+// mspack_system with the state of one decompressor: where extracted bytes go.
+struct VxSystem {
+    mspack_system base;
+    TByteStream* target = nullptr;
+    std::uint64_t limit = 0;
+};
+
+VxFile* AsVx(mspack_file* f) {
+    return reinterpret_cast<VxFile*>(f);
+}
+
+mspack_file* SysOpen(mspack_system* self, const char* filename, int mode) {
+    auto* sys = reinterpret_cast<VxSystem*>(self);
+    if (mode == MSPACK_SYS_OPEN_WRITE) {
+        if (!sys->target || std::strcmp(filename, kMemoryTarget) != 0)
+            return nullptr; // nothing is ever written to disk
+        auto* f = new (std::nothrow) VxFile;
+        if (!f)
+            return nullptr;
+        f->target = sys->target;
+        f->limit = sys->limit;
+        return reinterpret_cast<mspack_file*>(f);
+    }
+    if (mode != MSPACK_SYS_OPEN_READ)
+        return nullptr;
+    const int fd = ::open(filename, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    auto* f = new (std::nothrow) VxFile;
+    if (!f) {
+        ::close(fd);
+        return nullptr;
+    }
+    f->fd = fd;
+    return reinterpret_cast<mspack_file*>(f);
+}
+
+void SysClose(mspack_file* file) {
+    VxFile* f = AsVx(file);
+    if (!f)
+        return;
+    if (f->fd >= 0)
+        ::close(f->fd);
+    delete f;
+}
+
+int SysRead(mspack_file* file, void* buffer, int bytes) {
+    VxFile* f = AsVx(file);
+    if (!f || f->fd < 0 || bytes < 0)
+        return -1;
+    for (;;) {
+        const ssize_t n = ::read(f->fd, buffer, static_cast<std::size_t>(bytes));
+        if (n >= 0)
+            return static_cast<int>(n);
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+int SysWrite(mspack_file* file, void* buffer, int bytes) {
+    VxFile* f = AsVx(file);
+    if (!f || !f->target || bytes < 0)
+        return -1;
+    const auto count = static_cast<std::uint64_t>(bytes);
+    if (f->written + count > f->limit)
+        return -1;
+    const auto* p = static_cast<const std::uint8_t*>(buffer);
+    try {
+        f->target->insert(f->target->end(), p, p + count);
+    } catch (...) {
+        return -1; // out of memory: the extraction fails
+    }
+    f->written += count;
+    return bytes;
+}
+
+int SysSeek(mspack_file* file, off_t offset, int mode) {
+    VxFile* f = AsVx(file);
+    if (!f || f->fd < 0)
+        return -1;
+    const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET
+                       : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR
+                                                     : SEEK_END;
+    return ::lseek(f->fd, offset, whence) < 0 ? -1 : 0;
+}
+
+off_t SysTell(mspack_file* file) {
+    VxFile* f = AsVx(file);
+    if (!f || f->fd < 0)
+        return -1;
+    return ::lseek(f->fd, 0, SEEK_CUR);
+}
+
+void SysMessage(mspack_file*, const char*, ...) {
+    // libmspack's warnings about odd cabinets are not shown: callers get a result.
+}
+
+void* SysAlloc(mspack_system*, size_t bytes) {
+    return std::malloc(bytes);
+}
+void SysFree(void* ptr) {
+    std::free(ptr);
+}
+void SysCopy(void* src, void* dest, size_t bytes) {
+    std::memmove(dest, src, bytes);
+}
+
+// Identity of a file on disk, to notice when a cabinet changed between runs.
+struct FileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    std::int64_t mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+bool StampOf(const std::string& path, FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp.dev = st.st_dev;
+    stamp.ino = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+bool SameNameAscii(const char* stored, const std::string& wanted) {
+    std::size_t i = 0;
+    for (; stored[i] && i < wanted.size(); ++i)
+        if (AsciiUpper(stored[i]) != AsciiUpper(wanted[i]))
+            return false;
+    return stored[i] == 0 && i == wanted.size();
+}
+
+} // namespace
+
+TCABRunCounters CABRunCounters() {
+    return TCABRunCounters{gOpens.load(), gDecompressions.load()};
+}
+
+// What one or several TCABFile objects know about the cabinet they read last.
+struct TCABFile::Cache {
+    VxSystem sys{};
+    mscab_decompressor* cabd = nullptr;
+    mscabd_cabinet* cab = nullptr;
+
+    std::string path;
+    FileStamp stamp;
+    bool known = false; // path and stamp describe a file that was opened
+    TCABFileContents entries;
+
+    // The last extraction: requested name (upper-cased), size limit and bytes.
+    bool haveLast = false;
+    std::string lastName;
+    std::uint32_t lastLimit = 0;
+    bool lastOk = false;
+    TByteStream lastBytes;
+
+    Cache() {
+        sys.base.open = SysOpen;
+        sys.base.close = SysClose;
+        sys.base.read = SysRead;
+        sys.base.write = SysWrite;
+        sys.base.seek = SysSeek;
+        sys.base.tell = SysTell;
+        sys.base.message = SysMessage;
+        sys.base.alloc = SysAlloc;
+        sys.base.free = SysFree;
+        sys.base.copy = SysCopy;
+        sys.base.null_ptr = nullptr;
+    }
+    Cache(const Cache&) = delete;
+    Cache& operator=(const Cache&) = delete;
+
+    ~Cache() {
+        Forget();
+        if (cabd)
+            mspack_destroy_cab_decompressor(cabd);
+    }
+
+    void Forget() {
+        if (cab && cabd)
+            cabd->close(cabd, cab);
+        cab = nullptr;
+        known = false;
+        entries.clear();
+        haveLast = false;
+        lastBytes.clear();
+    }
+
+    // Makes the cache describe `file` as it is now. False when it is not a
+    // readable cabinet.
+    bool Refresh(const std::string& file) {
+        FileStamp now;
+        if (!StampOf(file, now)) {
+            Forget();
+            return false;
+        }
+        if (known && path == file && stamp == now)
+            return cab != nullptr;
+        Forget();
+        path = file;
+        stamp = now;
+        known = true;
+        if (!cabd)
+            cabd = mspack_create_cab_decompressor(&sys.base);
+        if (!cabd)
+            return false;
+        ++gOpens;
+        cab = cabd->open(cabd, file.c_str());
+        if (!cab)
+            return false;
+        for (mscabd_file* f = cab->files; f; f = f->next) {
+            TCABFileEntry e;
+            e.Name = f->filename ? f->filename : "";
+            e.Size = static_cast<std::int32_t>(f->length);
+            e.DateTime =
+                TCABDateTime{f->date_y, f->date_m, f->date_d, f->time_h, f->time_m, f->time_s};
+            entries.push_back(std::move(e));
+        }
+        return true;
+    }
+
+    // Decompresses every entry named `name` onto the end of `out`.
+    bool Extract(const std::string& name, std::uint32_t limit, TByteStream& out) {
+        for (mscabd_file* f = cab->files; f; f = f->next) {
+            if (!f->filename || !SameNameAscii(f->filename, name))
+                continue;
+            if (f->length > limit)
+                return false;
+            sys.target = &out;
+            sys.limit = f->length;
+            ++gDecompressions;
+            const int err = cabd->extract(cabd, f, kMemoryTarget);
+            sys.target = nullptr;
+            if (err != MSPACK_ERR_OK)
+                return false;
+        }
+        return true;
+    }
+};
+
+TCABFile::TCABFile() : cache_(std::make_shared<Cache>()) {}
+
+TCABFile::~TCABFile() = default;
+
+void TCABFile::ShareCacheWith(const TCABFile& other) {
+    cache_ = other.cache_;
+}
+
+bool TCABFile::IsCabinet(const std::string& path) {
+    return cache_->Refresh(path);
+}
+
+void TCABFile::ListContents() {
+    CABFileContents.clear();
+    if (cache_->Refresh(CABFile))
+        CABFileContents = cache_->entries;
+}
+
+bool TCABFile::ExtractToStream(TByteStream& stream, const std::string& name) {
+    Cache& c = *cache_;
+    if (!c.Refresh(CABFile))
+        return false;
+    const std::string key = AsciiUpperCase(name);
+    if (c.haveLast && c.lastName == key && c.lastLimit == MaxExtractSize) {
+        stream.insert(stream.end(), c.lastBytes.begin(), c.lastBytes.end());
+        return c.lastOk;
+    }
+    const std::size_t start = stream.size();
+    const bool ok = c.Extract(name, MaxExtractSize, stream);
+    c.haveLast = false;
+    c.lastBytes.clear();
+    if (stream.size() - start <= kMaxCachedBytes) {
+        c.lastBytes.assign(stream.begin() + static_cast<std::ptrdiff_t>(start), stream.end());
+        c.lastName = key;
+        c.lastLimit = MaxExtractSize;
+        c.lastOk = ok;
+        c.haveLast = true;
+    }
+    return ok;
+}
+
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string AsciiUpperCase(std::string s) {
+    for (char& c : s)
+        c = AsciiUpper(c);
+    return s;
+}
+
+std::string AsciiLowerCase(std::string s) {
+    for (char& c : s)
+        c = AsciiLower(c);
+    return s;
+}
+
+bool SameTextAscii(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
+            return false;
+    return true;
+}
+
+} // namespace vx

@@ -1,0 +1,304 @@
+#include "project/ProjectFile.h"
+
+#include "format/SetupPackageFormat.h"
+#include "project/CodePage.h"
+#include "project/PathFuncs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <limits>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vx {
+namespace {
+
+using format::ByteSink;
+using format::ByteSource;
+
+std::uint32_t ProgressMax(std::uint64_t packages, std::uint64_t messages) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        packages + messages + 11, std::numeric_limits<std::uint32_t>::max()));
+}
+
+std::uint32_t ProgressAt(std::uint64_t position) {
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(position, std::numeric_limits<std::uint32_t>::max()));
+}
+
+bool WritePath(ByteSink& sink, const std::string& folder, const std::string& path) {
+    return format::WriteWideText(sink, Utf8ToWide(ExtractRelativePath(folder, path)));
+}
+
+// A u32 cut short by the end of the file keeps the bytes that are there.
+std::uint32_t ReadCount(ByteSource& source) {
+    std::uint8_t b[4] = {};
+    source.Read(b, 4);
+    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+// A text not present reads as empty.
+std::u16string ReadText(ByteSource& source) {
+    std::u16string text;
+    if (!format::ReadWideText(source, text))
+        text.clear();
+    return text;
+}
+
+std::string ReadPath(ByteSource& source, const std::string& folder) {
+    return ExpandRelativePath(folder, WideToUtf8(ReadText(source)));
+}
+
+// A byte not present keeps the value it had.
+void ReadOption(ByteSource& source, std::uint8_t& value) {
+    format::ReadU8(source, value);
+}
+
+void ReadPackage(ByteSource& source, const std::string& folder, TPACKAGEFILE& package) {
+    package.FileName = ReadPath(source, folder);
+    package.ComponentName = ReadText(source);
+    ReadOption(source, package.Processor);
+    ReadOption(source, package.ManualProcessor);
+    ReadOption(source, package.UseSetupDir);
+    ReadOption(source, package.InstallByDefault);
+    package.Identified = 0;
+}
+
+// A sink over the temporary file: buffered, and Finish makes sure the bytes
+// are on the disk before the file may replace the old one.
+class DurableFileSink : public ByteSink {
+public:
+    explicit DurableFileSink(int fd) : fd_(fd) {}
+    DurableFileSink(const DurableFileSink&) = delete;
+    DurableFileSink& operator=(const DurableFileSink&) = delete;
+
+    bool Write(const void* data, std::size_t size) override {
+        if (failed_)
+            return false;
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        buffer_.insert(buffer_.end(), bytes, bytes + size);
+        position_ += size;
+        return buffer_.size() < kBufferSize || Flush();
+    }
+    std::uint64_t Position() const override { return position_; }
+    // The project file is written front to back.
+    bool Seek(std::uint64_t) override { return false; }
+    bool SeekToEnd() override { return true; }
+
+    bool Finish() { return Flush() && ::fsync(fd_) == 0; }
+
+private:
+    static constexpr std::size_t kBufferSize = 1 << 16;
+
+    bool Flush() {
+        std::size_t done = 0;
+        while (!failed_ && done < buffer_.size()) {
+            const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                failed_ = true;
+            else
+                done += static_cast<std::size_t>(n);
+        }
+        buffer_.clear();
+        return !failed_;
+    }
+
+    int fd_;
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t position_ = 0;
+    bool failed_ = false;
+};
+
+// The file a save replaces: a link is followed to the file it names, so the
+// link stays a link.
+std::string SaveTarget(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        const auto resolved = std::filesystem::weakly_canonical(path, ec);
+        if (!ec)
+            return resolved.string();
+    }
+    return path;
+}
+
+// Creates a fresh temporary file beside target, with the permissions the
+// saved file is to have.
+int CreateTemporary(const std::string& target, std::string& tempPath) {
+    const std::string dir = ExtractFilePath(target);
+    const std::string name = ExtractFileName(target);
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = dir + "." + name + "." + std::to_string(::getpid()) + "-" +
+                   std::to_string(attempt) + ".tmp";
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            if (replacing)
+                ::fchmod(fd, old.st_mode & 07777);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+void SyncFolder(const std::string& target) {
+    const std::string dir = ExtractFilePath(target);
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// An existing target that is not a file, or that the user may not write, is
+// not replaced.
+bool MayReplace(const std::string& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode) && ::access(target.c_str(), W_OK) == 0;
+}
+
+} // namespace
+
+bool WriteProject(ByteSink& sink, const ProjectState& project, const std::string& folder,
+                  ProgressSink* progress) {
+    const auto packageCount = static_cast<std::uint32_t>(project.Packages.size());
+    const auto messageCount = static_cast<std::uint32_t>(project.Messages.size());
+    if (progress)
+        progress->SetMax(ProgressMax(packageCount, messageCount));
+    std::uint64_t step = 1;
+    bool ok = sink.Write(format::kMagic.data(), format::kMagic.size()) &&
+              format::WriteU32(sink, packageCount) && format::WriteU32(sink, messageCount);
+    const auto next = [&](bool written) {
+        ok = ok && written;
+        SetProgress(progress, ProgressAt(step++));
+    };
+    next(true);
+    next(format::WriteWideText(sink, project.SoftwareName));
+    next(format::WriteWideText(sink, project.CompanyName));
+    next(format::WriteWideText(sink, project.InstallDir));
+    next(WritePath(sink, folder, project.IconFile));
+    next(format::WriteWideText(sink, Utf8ToWide(project.OutputDir)));
+    for (std::uint8_t option : {project.UseDefaultLocation, project.AllowLinks, project.AutoRun,
+                                project.IncludedDialogs, project.Platform})
+        next(format::WriteU8(sink, option));
+    for (const auto& package : project.Packages) {
+        next(WritePath(sink, folder, package->FileName) &&
+             format::WriteWideText(sink, package->ComponentName) &&
+             format::WriteU8(sink, package->Processor) &&
+             format::WriteU8(sink, package->ManualProcessor) &&
+             format::WriteU8(sink, package->UseSetupDir) &&
+             format::WriteU8(sink, package->InstallByDefault));
+        if (!ok)
+            return false;
+    }
+    for (const auto& message : project.Messages) {
+        next(format::WriteWideText(sink, message));
+        if (!ok)
+            return false;
+    }
+    return ok;
+}
+
+int ReadProject(ByteSource& source, ProjectState& project, const std::string& folder,
+                ProgressSink* progress) {
+    char magic[4] = {};
+    if (!source.ReadExact(magic, 4) || !std::equal(magic, magic + 4, format::kMagic.begin()))
+        return kLoadNotProject;
+    const std::uint32_t packageCount = ReadCount(source);
+    const std::uint32_t messageCount = ReadCount(source);
+    if (progress)
+        progress->SetMax(ProgressMax(packageCount, messageCount));
+    std::uint64_t step = 1;
+    const auto next = [&] { SetProgress(progress, ProgressAt(step++)); };
+    next();
+    try {
+        project.SoftwareName = ReadText(source);
+        next();
+        project.CompanyName = ReadText(source);
+        next();
+        project.InstallDir = ReadText(source);
+        next();
+        project.IconFile = ReadPath(source, folder);
+        next();
+        project.OutputDir = WideToUtf8(ReadText(source));
+        next();
+        for (std::uint8_t* option :
+             {&project.UseDefaultLocation, &project.AllowLinks, &project.AutoRun,
+              &project.IncludedDialogs, &project.Platform}) {
+            ReadOption(source, *option);
+            next();
+        }
+        // Once the data ran out nothing more is made, whatever the counts say:
+        // every entry takes at least one byte, so the loops end with the file.
+        for (std::uint32_t i = 0; i < packageCount && source.Remaining() > 0; ++i) {
+            auto package = std::make_unique<TPACKAGEFILE>();
+            ReadPackage(source, folder, *package);
+            project.Packages.push_back(std::move(package));
+            next();
+        }
+        step = std::uint64_t{packageCount} + 12;
+        project.Messages.clear();
+        for (std::uint32_t i = 0; i < messageCount && source.Remaining() > 0; ++i) {
+            project.Messages.push_back(ReadText(source));
+            next();
+        }
+    } catch (const std::bad_alloc&) {
+        return kLoadOutOfMemory;
+    }
+    return kLoadOk;
+}
+
+bool SaveProjectFile(const ProjectState& project, const std::string& path, ProgressSink* progress) {
+    return SaveProjectFile(project, path, progress, nullptr);
+}
+
+bool SaveProjectFile(const ProjectState& project, const std::string& path, ProgressSink* progress,
+                     const ProjectSinkWrapper& wrapSink) {
+    const std::string target = SaveTarget(path);
+    if (!MayReplace(target))
+        return false;
+    std::string tempPath;
+    const int fd = CreateTemporary(target, tempPath);
+    if (fd < 0)
+        return false;
+    bool ok = false;
+    {
+        DurableFileSink file(fd);
+        std::unique_ptr<ByteSink> wrapped = wrapSink ? wrapSink(file) : nullptr;
+        ByteSink& sink = wrapped ? *wrapped : file;
+        ok = WriteProject(sink, project, ProjectFolderOf(path), progress) && file.Finish();
+    }
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(tempPath.c_str(), target.c_str()) == 0) {
+        SyncFolder(target);
+        return true;
+    }
+    ::unlink(tempPath.c_str());
+    return false;
+}
+
+int LoadProjectFile(ProjectState& project, const std::string& path, ProgressSink* progress) {
+    struct stat st {};
+    // Only a regular file can be a project (a folder or a pipe is refused here).
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return kLoadCannotOpen;
+    format::FileSource source;
+    if (!source.Open(path))
+        return kLoadCannotOpen;
+    const int result = ReadProject(source, project, ProjectFolderOf(path), progress);
+    if (result == kLoadOk)
+        project.ProjectReadOnly = ::access(path.c_str(), W_OK) == 0 ? 0 : 1;
+    return result;
+}
+
+} // namespace vx

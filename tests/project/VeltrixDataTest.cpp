@@ -1,0 +1,115 @@
+#include "project/VeltrixData.h"
+#include "project/ConsoleMessages.h"
+#include "project/SystemFuncs.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace vx;
+
+namespace {
+
+TEST(VeltrixData, NewProjectDefaults) {
+    const ProjectState p = NewProjectState();
+    EXPECT_EQ(p.SoftwareName, u"New Software");
+    EXPECT_EQ(p.CompanyName, u"Company");
+    EXPECT_EQ(p.InstallDir, u"\\Program Files\\%SoftwareName%");
+    EXPECT_EQ(p.OutputDir, "");
+    EXPECT_EQ(p.UseDefaultLocation, 1);
+    EXPECT_EQ(p.AllowLinks, 1);
+    EXPECT_EQ(p.AutoRun, 0);
+    EXPECT_EQ(p.IncludedDialogs, 63);
+    EXPECT_EQ(p.Platform, 0);
+    EXPECT_TRUE(p.Packages.empty());
+    EXPECT_EQ(p.IconFile, ProgramDir() + "DefIcon.ico");
+    EXPECT_EQ(p.ProjectFile, "");
+    EXPECT_EQ(p.ProjectReadOnly, 0);
+    EXPECT_EQ(p.SetupBuilt, 0);
+}
+
+TEST(VeltrixData, ProgramDirIsTheFolderOfThisTest) {
+    const std::string dir = ProgramDir();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.front(), '/');
+    EXPECT_EQ(dir.back(), '/');
+}
+
+TEST(VeltrixData, ResetProjectUndoesEveryEdit) {
+    ProjectState p = NewProjectState();
+    p.SoftwareName = std::u16string(u"Edited name");
+    p.OutputDir = "/out";
+    p.IconFile = "/i.ico";
+    p.UseDefaultLocation = 0;
+    p.AllowLinks = 0;
+    p.AutoRun = 1;
+    p.IncludedDialogs = 5;
+    p.Platform = 3;
+    p.Packages.push_back(std::make_unique<TPACKAGEFILE>());
+    p.Messages.assign(3, u"changed");
+    p.ProjectFile = "/p.vxp";
+    p.ProjectReadOnly = 1;
+    p.SetupBuilt = 1;
+    ResetProject(p);
+    const ProjectState fresh = NewProjectState();
+    EXPECT_EQ(p.SoftwareName, fresh.SoftwareName);
+    EXPECT_EQ(p.OutputDir, "");
+    EXPECT_EQ(p.IconFile, fresh.IconFile);
+    EXPECT_EQ(p.UseDefaultLocation, 1);
+    EXPECT_EQ(p.AllowLinks, 1);
+    EXPECT_EQ(p.AutoRun, 0);
+    EXPECT_EQ(p.IncludedDialogs, 63);
+    EXPECT_EQ(p.Platform, 0);
+    EXPECT_TRUE(p.Packages.empty());
+    EXPECT_EQ(p.Messages, fresh.DefaultTexts);
+    EXPECT_EQ(p.ProjectFile, "");
+    EXPECT_EQ(p.ProjectReadOnly, 0);
+    EXPECT_EQ(p.SetupBuilt, 0);
+}
+
+TEST(VeltrixData, ProcessorNames) {
+    const char16_t* names[] = {u"All", u"ARM", u"MIPS", u"SH3", u"SH4", u"X86", u"Invalid"};
+    for (std::uint8_t code = 0; code < 7; ++code) {
+        std::u16string text = u"before";
+        ProcessorName(code, text);
+        EXPECT_EQ(text, names[code]);
+        EXPECT_EQ(ProcessorName(code), names[code]);
+    }
+    for (int code : {7, 8, 255}) {
+        std::u16string text = u"before";
+        ProcessorName(static_cast<std::uint8_t>(code), text);
+        EXPECT_EQ(text, u"before") << code;
+        EXPECT_EQ(ProcessorName(static_cast<std::uint8_t>(code)), u"");
+    }
+}
+
+struct RecordingProgress : ProgressSink {
+    std::uint32_t max = 0;
+    std::vector<std::uint32_t> positions;
+    void SetMax(std::uint32_t m) override { max = m; }
+    void SetPosition(std::uint32_t p) override { positions.push_back(p); }
+};
+
+TEST(VeltrixData, SetProgressWorksWithAndWithoutSinkAndRepaints) {
+    int paints = 0;
+    SetPaintMessagesHook([&] { ++paints; });
+    RecordingProgress progress;
+    SetProgress(&progress, 4);
+    SetProgress(nullptr, 5);
+    SetPaintMessagesHook(nullptr);
+    SetProgress(nullptr, 6); // no hook: nothing happens
+    EXPECT_EQ(progress.positions, std::vector<std::uint32_t>{4});
+    EXPECT_EQ(paints, 2);
+}
+
+TEST(ConsoleMessages, OneLinePerMessageAnsweredAtOnce) {
+    std::ostringstream out;
+    ConsoleMessages messages(out);
+    EXPECT_EQ(messages.Show(u"Veltrix could not open your project.", MsgIcon::Warning),
+              MsgAnswer::Ok);
+    EXPECT_EQ(messages.Show(u"Save ä?", MsgIcon::Question, MsgButtons::YesNoCancel),
+              MsgAnswer::Yes);
+    EXPECT_EQ(out.str(), "Veltrix: Veltrix could not open your project.\nVeltrix: Save ä?\n");
+}
+
+} // namespace
