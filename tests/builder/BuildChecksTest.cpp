@@ -2,6 +2,7 @@
 
 #include "BuildTestSupport.h"
 #include "CePackages.h"
+#include "project/CodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -152,8 +152,10 @@ TEST_F(BuildSetupTest, Sh4OnlyProjectOnPocketPCBuildsNothingAndSucceeds) {
 TEST_F(BuildSetupTest, ReportOfASmallProject) {
     auto project = TestProject(dir, vx::dpPocketPC4);
     project.SoftwareName = u"Small \u00e9t\u00e9";
-    const auto cab = MakeLegacyPackage(dir.path(), "small.cab", "Small", 2577, Bytes(200000, 'a'));
-    AddPackage(project, cab, vx::ppARM);
+    // Compressible bytes; the package's processor was chosen by hand.
+    const fs::path cab = dir / "small.cab";
+    WriteBytes(cab, Bytes(200000, 'a'));
+    AddPackage(project, cab, vx::ppARM, true);
     ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
     const fs::path exe = Out("Small \u00e9t\u00e9.ARM.exe");
     const auto size = fs::file_size(exe), total = fs::file_size(cab);

@@ -16,9 +16,10 @@ std::u16string RecordingProgress::ReportText() const {
 }
 
 std::vector<std::uint8_t> TestRuntimeImage(const std::string& name) {
-    std::vector<std::uint8_t> image = {'M', 'Z'};
-    image.insert(image.end(), name.begin(), name.end());
-    image.resize(1024, 0);
+    std::vector<std::uint8_t> image(1024, 0);
+    image[0] = 'M';
+    image[1] = 'Z';
+    std::copy(name.begin(), name.end(), image.begin() + 2);
     return image;
 }
 
