@@ -269,7 +269,7 @@ void SetupPackageWriter::WriteIcon() {
     // A failure keeps the runtime's own icon.
     TExeIcon icon;
     icon.Icon = project_.IconFile;
-    if (icon.IconFits(0))
+    if (icon.IconFits(itSmallOrLarge4Bit))
         icon.ApplyIcon(path_, path_);
 }
 

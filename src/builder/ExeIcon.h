@@ -1,0 +1,82 @@
+#pragma once
+// The icon of a device executable: the author's icon images are written, in
+// place, over the executable's own icon images of the same byte size. No
+// resource directory is rebuilt, so the file size never changes.
+//
+// The builder's use:
+//     TExeIcon exeIcon;
+//     exeIcon.Icon = project.IconFile;
+//     if (exeIcon.IconFits(itSmallOrLarge4Bit))
+//         exeIcon.ApplyIcon(path, path); // result ignored: the default icon stays
+
+#include "builder/IconsFuncs.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// Result codes of ApplyIcon and of placing one image.
+inline constexpr int icWritten = 0;
+inline constexpr int icNoSlot = -10;    // no icon image of that size, or not an executable
+inline constexpr int icIoFailure = -11; // reading or writing failed, or the slot runs past the end
+inline constexpr int icIncompatible = -12; // the icon passes neither test 0 nor test 7
+
+// The ".rsrc" section of a PE32 executable and its resource directory.
+struct TResourceSection {
+    std::uint32_t VirtualAddress = 0;
+    std::uint32_t Extent = 0; // the larger of the virtual and the raw size
+    std::uint32_t RawOffset = 0;
+    std::uint32_t DirectoryRva = 0; // data directory entry 2
+    // File offset of the byte at rva, assuming it lies in this section; may be
+    // negative or past the end on a damaged file.
+    std::int64_t FileOffsetOf(std::uint32_t rva) const {
+        return std::int64_t(rva) - VirtualAddress + RawOffset;
+    }
+};
+
+// 0, or icNoSlot when the bytes are not a Windows executable ("MZ", the "PE"
+// signature at the offset stored at byte 60) with a ".rsrc" section that holds
+// the resource directory. The section table is taken 248 bytes after the
+// signature (the 32-bit header layout).
+int FindResourceSection(const std::uint8_t* exe, std::size_t size, TResourceSection& section);
+
+// Where one icon image of imageSize bytes goes: 0 with the slot's file offset,
+// or icNoSlot, icIncompatible (when iconCompatible is false) or icIoFailure
+// (the slot runs past the end). The slot is the first data entry of that size
+// in a depth-first walk of the resource tree that follows only the numeric
+// type 3 (icon) at the top and skips named entries at every level.
+int LocateIconSlot(const std::uint8_t* exe, std::size_t size, std::uint32_t imageSize,
+                   bool iconCompatible, std::uint64_t& slotOffset);
+
+// A range of the executable that received an icon image.
+struct TIconSlot {
+    std::uint64_t Offset = 0;
+    std::uint32_t Size = 0;
+};
+
+// Writes the icon's images over the executable's slots in memory, in
+// directory order: an image without a slot is skipped, the first other
+// failure is returned, else the last image's result. An icon that passes
+// neither test 0 nor test 4 changes nothing and gives 0. The ranges written
+// are added to slots when given.
+int ApplyIconImages(std::vector<std::uint8_t>& exe, const TIconFile& icon,
+                    std::vector<TIconSlot>* slots = nullptr);
+
+class TExeIcon {
+public:
+    std::string Icon; // path of the ".ico" file
+
+    // False when Icon cannot be read as an icon file; otherwise the test of
+    // the kind (itSmallOrLarge4Bit, itSmallOrLarge8Bit, itSmallAndLarge8Bit).
+    bool IconFits(int kind) const;
+
+    // Writes Icon's images into target. With the same path twice the
+    // executable is changed in place (the build's use); with two paths target
+    // becomes a copy of source first. Only slot bytes are written.
+    int ApplyIcon(const std::string& source, const std::string& target) const;
+};
+
+} // namespace vx

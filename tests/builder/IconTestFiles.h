@@ -1,0 +1,75 @@
+#pragma once
+// Icon images and ".ico" files made at test time.
+
+#include <cstdint>
+#include <vector>
+
+namespace vxtest {
+
+struct IconSpec {
+    int width;
+    int height;
+    int bits; // bits per pixel (planes 1)
+    std::uint32_t seed = 1;
+};
+
+inline void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(std::uint8_t(value >> (8 * i)));
+}
+
+// A bitmap information header, palette, XOR bits and AND mask with
+// seed-dependent content: a 16x16 4-bit image is 296 bytes, 32x32 744.
+inline std::vector<std::uint8_t> MakeIconImage(const IconSpec& spec) {
+    const auto rowBytes = [](int w, int bits) { return std::uint32_t((w * bits + 31) / 32 * 4); };
+    const std::uint32_t palette = spec.bits <= 8 ? (1u << spec.bits) * 4 : 0;
+    const std::uint32_t bits =
+        rowBytes(spec.width, spec.bits) * spec.height + rowBytes(spec.width, 1) * spec.height;
+    std::vector<std::uint8_t> out;
+    PutLe(out, 40, 4);
+    PutLe(out, std::uint32_t(spec.width), 4);
+    PutLe(out, std::uint32_t(spec.height * 2), 4);
+    PutLe(out, 1, 2);
+    PutLe(out, std::uint32_t(spec.bits), 2);
+    PutLe(out, 0, 4);
+    PutLe(out, bits, 4);
+    for (int i = 0; i < 4; ++i)
+        PutLe(out, 0, 4);
+    std::uint32_t state = spec.seed * 2654435761u + 12345;
+    for (std::uint32_t i = 0; i < palette + bits; ++i) {
+        state = state * 1103515245u + 12345;
+        out.push_back(std::uint8_t(state >> 16));
+    }
+    return out;
+}
+
+// An ".ico" file holding the images in this order.
+inline std::vector<std::uint8_t>
+MakeIconFile(const std::vector<std::vector<std::uint8_t>>& images) {
+    std::vector<std::uint8_t> out;
+    PutLe(out, 0, 2);
+    PutLe(out, 1, 2);
+    PutLe(out, std::uint32_t(images.size()), 2);
+    std::uint32_t offset = std::uint32_t(6 + 16 * images.size());
+    for (const auto& image : images) {
+        const std::uint8_t side = image.size() > 4 ? image[4] : 0;
+        out.insert(out.end(), {side, side, 16, 0});
+        PutLe(out, 1, 2);
+        PutLe(out, 4, 2);
+        PutLe(out, std::uint32_t(image.size()), 4);
+        PutLe(out, offset, 4);
+        offset += std::uint32_t(image.size());
+    }
+    for (const auto& image : images)
+        out.insert(out.end(), image.begin(), image.end());
+    return out;
+}
+
+inline std::vector<std::uint8_t> MakeIconFile(const std::vector<IconSpec>& specs) {
+    std::vector<std::vector<std::uint8_t>> images;
+    for (const IconSpec& spec : specs)
+        images.push_back(MakeIconImage(spec));
+    return MakeIconFile(images);
+}
+
+} // namespace vxtest

@@ -1,0 +1,25 @@
+// The images embedded in the program are the sixteen the generator made.
+
+#include "RuntimeImage.h"
+#include "RuntimeImages.h"
+#include "project/SystemFuncs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+TEST(RuntimeImageEmbed, SixteenImagesAreRegisteredAsResources) {
+    unsetenv("VELTRIX_RUNTIME_DIR"); // the embedded copies, not a folder's
+    vx::RegisterRuntimeImages();
+    for (const auto& [processor, platform] : vx::runtimes::RuntimePairs()) {
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(vx::LoadResource(processor + platform, "VXRT", bytes)) << processor + platform;
+        EXPECT_EQ(bytes, vx::runtimes::MakeRuntimeImage(processor, platform));
+    }
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(vx::LoadResource("SH4_PPC", "VXRT", bytes));
+}
+
+} // namespace
