@@ -56,10 +56,20 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
+// The ranges are of the code page: "\'92" (a closing quote) is 146.
+unsigned CodePageValue(char16_t c) {
+    if (c > 0xFF)
+        for (unsigned b = 0x80; b < 0xA0; ++b)
+            if (rtf::ByteToChar(static_cast<unsigned char>(b)) == c)
+                return b;
+    return c;
+}
+
 // Punctuation that ends a sentence rather than an address ("/" is not one).
 bool IsTrailingPunctuation(char16_t c) {
-    return (c >= 33 && c <= 46) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
-           (c >= 123 && c <= 146) || (c >= 149 && c <= 191);
+    const unsigned v = CodePageValue(c);
+    return (v >= 33 && v <= 46) || (v >= 58 && v <= 64) || (v >= 91 && v <= 96) ||
+           (v >= 123 && v <= 146) || (v >= 149 && v <= 191);
 }
 
 std::u16string BytesToText(std::string_view bytes) {
@@ -556,8 +566,12 @@ void AppendPlain(std::u16string& plain, bool& breakPending, char16_t c) {
 }
 
 bool IsAnsiChar(char16_t c) {
-    const std::u16string one(1, c);
-    return AnsiToWide(WideToAnsi(one)) == one;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    for (unsigned b = 0x80; b < 0xA0; ++b)
+        if (rtf::ByteToChar(static_cast<unsigned char>(b)) == c)
+            return true;
+    return false;
 }
 
 } // namespace

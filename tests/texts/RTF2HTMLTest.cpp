@@ -97,6 +97,8 @@ TEST(RichTextToHTML, ProducesTheExactTagSequence) {
          "<p>" + kF + "Visit <a href=\"www.example.com\">www.example.com</a>.</font></p>\r\n"},
         {"mail link", Doc("\\pard Mail me@example.com.\\par"),
          "<p>" + kF + "Mail <a href=\"mailto:me@example.com\">me@example.com</a>.</font></p>\r\n"},
+        {"closing quote of the code page ends a mail link", Doc("\\pard \\'91me@x.org\\'92\\par"),
+         "<p>" + kF + "<a href=\"mailto:\u2018me@x.org\">\u2018me@x.org</a>\u2019</font></p>\r\n"},
         {"http link keeps its slash", Doc("\\pard See HTTP://example.com/ now\\par"),
          "<p>" + kF +
              "See <a href=\"HTTP://example.com/\">HTTP://example.com/</a> now</font></p>\r\n"},

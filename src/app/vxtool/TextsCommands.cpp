@@ -1,0 +1,158 @@
+// vxtool commands of the setup texts, for translators and scripts: a rich
+// text as device HTML, and the messages text file of a project.
+
+#include "app/vxtool/VxTool.h"
+#include "project/CodePage.h"
+#include "project/ConsoleMessages.h"
+#include "project/ProjectFile.h"
+#include "project/VeltrixData.h"
+#include "texts/MessagesFile.h"
+#include "texts/RTF2HTML.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace vx::tool {
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int Usage(const char* usage) {
+    std::fprintf(stderr, "usage: vxtool %s\n", usage);
+    return kExitUsage;
+}
+
+// Splits the arguments into the flag (when given) and the rest.
+bool TakeFlag(std::vector<std::string>& args, const std::string& flag) {
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        if (*it == flag) {
+            args.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasUnknownOption(const std::vector<std::string>& args) {
+    for (const auto& a : args)
+        if (a.size() > 1 && a[0] == '-')
+            return true;
+    return false;
+}
+
+bool ReadInput(const std::string& path, std::string& bytes) {
+    if (path == "-") {
+        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return !std::cin.bad();
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    bytes = all.str();
+    return !in.bad();
+}
+
+void Say(const std::u16string& text, MsgIcon icon) {
+    ConsoleMessages messages;
+    messages.Show(text, icon);
+}
+
+// The shell's texts for the results of LoadProjectFile.
+bool LoadProject(const std::string& path, ProjectState& project) {
+    switch (LoadProjectFile(project, path)) {
+    case kLoadOk:
+        return true;
+    case kLoadCannotOpen:
+        Say(u"Veltrix could not open your project. This file must be in use for another "
+            u"application.",
+            MsgIcon::Warning);
+        return false;
+    case kLoadNotProject:
+        Say(u"You have selected an invalid Veltrix project. Veltrix cannot open this file.",
+            MsgIcon::Error);
+        return false;
+    default:
+        Say(u"Out of memory. Veltrix could not open your project.", MsgIcon::Error);
+        return false;
+    }
+}
+
+constexpr char kRtf2HtmlUsage[] = "rtf2html [--no-links] FILE   (FILE \"-\": standard input)";
+
+int RunRtf2Html(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    const bool noLinks = TakeFlag(args, "--no-links");
+    if (args.size() != 1 || HasUnknownOption(args))
+        return Usage(kRtf2HtmlUsage);
+    std::string rtf;
+    if (!ReadInput(args[0], rtf)) {
+        std::fprintf(stderr, "vxtool rtf2html: cannot read \"%s\"\n", args[0].c_str());
+        return kExitFailure;
+    }
+    const std::string html = WideToUtf8(RichTextToHTML(rtf, !noLinks, IsSetupVariable));
+    std::fwrite(html.data(), 1, html.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+}
+
+constexpr char kExportUsage[] = "export-messages [--unicode] PROJECT.vxp OUT.txt";
+
+int RunExportMessages(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    const bool unicode = TakeFlag(args, "--unicode");
+    if (args.size() != 2 || HasUnknownOption(args))
+        return Usage(kExportUsage);
+    ProjectState project = NewProjectState();
+    if (!LoadProject(args[0], project))
+        return kExitFailure;
+    const bool exported =
+        unicode ? ExportMessagesUnicode(args[1], project) : ExportMessagesAnsi(args[1], project);
+    if (!exported) {
+        Say(u"Veltrix could not export your project's messages, please try to save it with "
+            u"another file name.",
+            MsgIcon::Error);
+        return kExitFailure;
+    }
+    return 0;
+}
+
+constexpr char kImportUsage[] = "import-messages PROJECT.vxp IN.txt";
+
+int RunImportMessages(const std::vector<std::string>& args) {
+    if (args.size() != 2 || HasUnknownOption(args))
+        return Usage(kImportUsage);
+    ProjectState project = NewProjectState();
+    if (!LoadProject(args[0], project))
+        return kExitFailure;
+    switch (ImportMessages(args[1], project)) {
+    case kImportRead:
+        break;
+    case kImportCannotOpen:
+        Say(u"Veltrix could not open the messages' text file. This file must be in use for "
+            u"another application.",
+            MsgIcon::Warning);
+        return kExitFailure;
+    default:
+        Say(u"Out of memory. Veltrix could not open the messages' text file.", MsgIcon::Error);
+        return kExitFailure;
+    }
+    if (!SaveProjectFile(project, args[0])) {
+        Say(u"Veltrix could not save your project, please try to save it with another file name.",
+            MsgIcon::Error);
+        return kExitFailure;
+    }
+    return 0;
+}
+
+} // namespace
+
+VX_TOOL_COMMAND(kRtf2HtmlCommand, "rtf2html", kRtf2HtmlUsage, RunRtf2Html);
+VX_TOOL_COMMAND(kExportMessagesCommand, "export-messages", kExportUsage, RunExportMessages);
+VX_TOOL_COMMAND(kImportMessagesCommand, "import-messages", kImportUsage, RunImportMessages);
+
+} // namespace vx::tool
