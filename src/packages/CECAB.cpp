@@ -1,5 +1,6 @@
 #include "packages/CECAB.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 

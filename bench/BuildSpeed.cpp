@@ -1,0 +1,235 @@
+// The build's speed on realistic data: one project with a 64 MiB package for
+// all processors on "_HPC" (five setup packages), built as shipped and built
+// the plain way (one thread, zlib level 9, every setup package compressed
+// anew). Prints MB/s of package data written, their ratio, output sizes and
+// the peak memory of a build with a 64 MiB and with a 256 MiB package.
+//
+// The package is system executables and libraries followed by a MSZIP
+// cabinet of them made with gcab: what Windows CE packages hold.
+//
+//   bench_build_speed [--keep]
+
+#include "builder/BuildSetup.h"
+#include "format/SetupPackageFormat.h"
+#include "project/SystemFuncs.h"
+#include "project/VeltrixData.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::uint64_t kMiB = 1 << 20;
+
+bool IsExecutableOrLibrary(const fs::directory_entry& e) {
+    std::error_code ec;
+    if (!e.is_regular_file(ec) || e.file_size(ec) < 4096)
+        return false;
+    std::ifstream in(e.path(), std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    return in && magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
+}
+
+// System ELF files, in name order so the data is the same on every run.
+std::vector<fs::path> SystemBinaries(std::uint64_t upTo) {
+    std::vector<fs::path> all;
+    for (const char* dir : {"/usr/bin", "/usr/lib/x86_64-linux-gnu"}) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir, ec))
+            if (IsExecutableOrLibrary(e))
+                all.push_back(e.path());
+    }
+    std::sort(all.begin(), all.end());
+    std::vector<fs::path> picked;
+    std::uint64_t size = 0;
+    for (const auto& p : all) {
+        if (size >= upTo)
+            break;
+        std::error_code ec;
+        size += fs::file_size(p, ec);
+        picked.push_back(p);
+    }
+    return picked;
+}
+
+void Append(std::ofstream& out, const fs::path& file, std::uint64_t& left) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> buf(1 << 20);
+    while (left && in) {
+        in.read(buf.data(),
+                static_cast<std::streamsize>(std::min<std::uint64_t>(buf.size(), left)));
+        out.write(buf.data(), in.gcount());
+        left -= static_cast<std::uint64_t>(in.gcount());
+    }
+}
+
+// size bytes: half system binaries as they are, half a MSZIP cabinet of more
+// of them, repeated when the system has too few.
+bool MakePackage(const fs::path& dir, const fs::path& package, std::uint64_t size) {
+    const auto binaries = SystemBinaries(size);
+    if (binaries.empty())
+        return false;
+    const fs::path staging = dir / "staging";
+    fs::create_directories(staging);
+    std::string cmd =
+        "cd '" + staging.string() + "' && gcab -c -z '" + (dir / "bins.cab").string() + "'";
+    for (std::size_t i = 0; i < binaries.size(); ++i) {
+        const std::string name = "f" + std::to_string(i);
+        fs::copy_file(binaries[i], staging / name, fs::copy_options::overwrite_existing);
+        cmd += " " + name;
+    }
+    cmd += " >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0)
+        return false;
+    fs::remove_all(staging);
+    std::ofstream out(package, std::ios::binary | std::ios::trunc);
+    std::uint64_t rawLeft = size / 2;
+    while (rawLeft)
+        for (const auto& b : binaries)
+            if (rawLeft)
+                Append(out, b, rawLeft);
+    std::uint64_t cabLeft = size - size / 2;
+    while (cabLeft)
+        Append(out, dir / "bins.cab", cabLeft);
+    return static_cast<bool>(out);
+}
+
+// The device runtime images only need to exist for the build; their size is
+// that of a small runtime.
+void RegisterBenchRuntimes() {
+    static const Bytes image(64 * 1024, 0x90);
+    for (const char* name : {"ARM_HPC", "MIPS_HPC", "SH3_HPC", "SH4_HPC", "X86_HPC"})
+        vx::RegisterResource(name, "VXRT", image.data(), image.size());
+}
+
+vx::ProjectState Project(const fs::path& package, const fs::path& output) {
+    vx::ProjectState project = vx::NewProjectState();
+    project.SoftwareName = u"Bench";
+    project.OutputDir = output.string();
+    project.IconFile.clear();
+    project.Platform = vx::dpHorizontal;
+    auto p = std::make_unique<vx::TPACKAGEFILE>();
+    p->FileName = package.string();
+    p->ComponentName = u"Bench data";
+    p->Processor = vx::ppAll;
+    p->ManualProcessor = 1;
+    project.Packages.push_back(std::move(p));
+    return project;
+}
+
+struct Run {
+    double seconds = 0;
+    std::uint64_t outputBytes = 0;
+    int code = -1;
+};
+
+Run Build(const fs::path& package, const fs::path& output, const vx::BuildOptions& options) {
+    fs::create_directories(output);
+    vx::ProjectState project = Project(package, output);
+    vx::BuildProgress quiet;
+    Run run;
+    const auto t0 = std::chrono::steady_clock::now();
+    run.code = vx::BuildSetup(project, quiet, false, options);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    for (const auto& e : fs::directory_iterator(output))
+        run.outputBytes += e.file_size();
+    return run;
+}
+
+long PeakKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// In a fresh process, so that nothing of the other builds counts.
+long PeakOfBuildIn(const fs::path& dir, std::uint64_t sizeMiB) {
+    const std::string cmd = "'" + fs::read_symlink("/proc/self/exe").string() + "' --peak '" +
+                            dir.string() + "' " + std::to_string(sizeMiB);
+    std::FILE* child = popen(cmd.c_str(), "r");
+    long kib = -1;
+    if (child) {
+        if (std::fscanf(child, "%ld", &kib) != 1)
+            kib = -1;
+        pclose(child);
+    }
+    return kib;
+}
+
+int PeakMode(const fs::path& dir, std::uint64_t sizeMiB) {
+    RegisterBenchRuntimes();
+    const fs::path work = dir / ("peak" + std::to_string(sizeMiB));
+    fs::create_directories(work);
+    const fs::path package = work / "package.bin";
+    if (!MakePackage(work, package, sizeMiB * kMiB))
+        return 1;
+    const long before = PeakKiB();
+    const Run run = Build(package, work / "out", {});
+    std::printf("%ld %ld\n", PeakKiB(), before);
+    fs::remove_all(work);
+    return run.code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--peak")
+        return PeakMode(argv[2], std::strtoull(argv[3], nullptr, 10));
+    const bool keep = argc == 2 && std::string(argv[1]) == "--keep";
+    RegisterBenchRuntimes();
+    const fs::path dir = fs::temp_directory_path() / ("vx-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path package = dir / "package.bin";
+    if (!MakePackage(dir, package, 64 * kMiB)) {
+        std::fprintf(stderr, "bench_build_speed: cannot make the package (gcab missing?)\n");
+        return 1;
+    }
+    const double packageMB = 64.0 * kMiB / 1e6;
+    const double writtenMB = packageMB * 5; // five setup packages hold it
+
+    vx::BuildOptions plain;
+    plain.compression = {vx::format::ZlibCompress, 1};
+    plain.reuseBlockStreams = false;
+    const Run shipped = Build(package, dir / "shipped", {});
+    const Run slow = Build(package, dir / "plain", plain);
+    if (shipped.code != 0 || slow.code != 0) {
+        std::fprintf(stderr, "bench_build_speed: a build failed (%d, %d)\n", shipped.code,
+                     slow.code);
+        return 1;
+    }
+    std::printf("package: 64 MiB for all processors on _HPC, 5 setup packages, %u threads\n",
+                std::max(1u, std::thread::hardware_concurrency()));
+    std::printf("%-42s %8.1f MB/s  %6.2f s  output %llu bytes\n",
+                "build as shipped:", writtenMB / shipped.seconds, shipped.seconds,
+                static_cast<unsigned long long>(shipped.outputBytes));
+    std::printf("%-42s %8.1f MB/s  %6.2f s  output %llu bytes\n",
+                "plain (1 thread, zlib 9, no reuse):", writtenMB / slow.seconds, slow.seconds,
+                static_cast<unsigned long long>(slow.outputBytes));
+    std::printf("%-42s %8.1f x\n", "speed-up:", slow.seconds / shipped.seconds);
+    std::printf("%-42s %s\n", "output no larger than plain:",
+                shipped.outputBytes <= slow.outputBytes ? "yes" : "NO");
+    if (!keep)
+        fs::remove_all(dir / "shipped"), fs::remove_all(dir / "plain"), fs::remove(package);
+    for (std::uint64_t size : {64u, 256u}) {
+        const long kib = PeakOfBuildIn(dir, size);
+        std::printf("peak memory, build with a %3llu MiB package: %ld KiB\n",
+                    static_cast<unsigned long long>(size), kib);
+    }
+    if (!keep)
+        fs::remove_all(dir);
+    return 0;
+}

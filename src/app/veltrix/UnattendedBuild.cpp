@@ -1,0 +1,69 @@
+#include "app/veltrix/UnattendedBuild.h"
+
+#include "project/PathFuncs.h"
+#include "project/ProjectFile.h"
+#include "project/VeltrixData.h"
+
+#include <algorithm>
+
+namespace vx {
+namespace {
+
+bool IsBuildSwitch(std::string arg) {
+    std::transform(arg.begin(), arg.end(), arg.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return arg == "/build" || arg == "--build";
+}
+
+void ShowLoadFailure(UserMessages& messages, int result) {
+    switch (result) {
+    case kLoadCannotOpen:
+        messages.Show(u"Veltrix could not open your project. This file must be in use for "
+                      u"another application.",
+                      MsgIcon::Warning);
+        break;
+    case kLoadNotProject:
+        messages.Show(
+            u"You have selected an invalid Veltrix project. Veltrix cannot open this file.",
+            MsgIcon::Error);
+        break;
+    default:
+        messages.Show(u"Out of memory. Veltrix could not open your project.", MsgIcon::Error);
+        break;
+    }
+}
+
+} // namespace
+
+std::string UnattendedBuildPath(const std::vector<std::string>& args) {
+    if (args.size() >= 2 && IsBuildSwitch(args[0]))
+        return args[1];
+    return {};
+}
+
+int RunUnattendedBuild(const std::string& projectPath, BuildProgress& progress,
+                       UserMessages& messages, const BuildOptions& options) {
+    ProjectState project = NewProjectState();
+    if (const int result = LoadProjectFile(project, projectPath); result != kLoadOk) {
+        ShowLoadFailure(messages, result);
+        return kExitCannotOpen;
+    }
+    project.ProjectFile = projectPath;
+    // Only the presence of packages and an output directory is checked here;
+    // a vanished package file surfaces as the build's own error.
+    if (project.Packages.empty() || project.OutputDir.empty()) {
+        messages.Show(u"Veltrix cannot build your setup packages. Open it and try to build to "
+                      u"know the problem of your project.",
+                      MsgIcon::Warning);
+        return kExitNothingToBuild;
+    }
+    // A relative output directory (the window always stores an absolute one)
+    // lies beside the project file, not wherever the command was started.
+    if (project.OutputDir.front() != '/')
+        project.OutputDir = ProjectFolderOf(projectPath) + project.OutputDir;
+    progress.ShowBuildPage();
+    return BuildSetup(project, progress, false, options) == kBuildOk ? kExitBuilt
+                                                                     : kExitBuildFailed;
+}
+
+} // namespace vx

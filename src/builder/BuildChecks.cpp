@@ -1,0 +1,147 @@
+#include "builder/BuildChecks.h"
+
+#include "packages/PackageIdentification.h"
+#include "project/CodePage.h"
+#include "project/SystemFuncs.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace vx {
+namespace {
+
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return FoldAscii(x) == FoldAscii(y);
+           });
+}
+
+// A path of a Windows project: a drive ("X:") or a server ("\\server").
+bool IsWindowsPath(const std::string& path) {
+    return (path.size() >= 2 && path[1] == ':') || path.rfind("\\\\", 0) == 0;
+}
+
+// The file-name part: after the last separator or colon.
+std::string BareFileName(const std::string& path) {
+    const auto cut = path.find_last_of("/\\:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace
+
+bool IsPackageInProject(const ProjectState& project, const std::string& path) {
+    return std::any_of(project.Packages.begin(), project.Packages.end(), [&](const auto& p) {
+        if (IsWindowsPath(path) && IsWindowsPath(p->FileName))
+            return EqualNoCase(p->FileName, path);
+        return p->FileName == path;
+    });
+}
+
+bool HasPackagesFor(const ProjectState& project, TPackageProcessor code) {
+    return std::any_of(project.Packages.begin(), project.Packages.end(),
+                       [&](const auto& p) { return p->Processor == code; });
+}
+
+bool RefreshPackage(TPACKAGEFILE& package, bool force) {
+    if (force || package.Identified == 0) {
+        std::u16string name;
+        TPackageProcessor processor = ppInvalid;
+        if (IdentifyPackage(package.FileName, name, processor)) {
+            package.DetectedName = name;
+            package.DetectedProcessor = processor;
+        } else {
+            package.DetectedName = Utf8ToWide(BareFileName(package.FileName));
+            package.DetectedProcessor = ppInvalid;
+        }
+        package.Identified = 1;
+    }
+    if (package.ManualProcessor != 0)
+        return false;
+    if (package.DetectedProcessor != ppInvalid && package.DetectedProcessor != package.Processor) {
+        package.Processor = package.DetectedProcessor;
+        return true;
+    }
+    return false;
+}
+
+int CheckBuildSettings(const ProjectState& project, UserMessages* messages) {
+    if (project.Packages.empty()) {
+        if (messages)
+            messages->Show(u"You need to include at least one Windows CE package in your project "
+                           u"to generate the setup packages.",
+                           MsgIcon::Warning);
+        return kNoPackages;
+    }
+    if (project.OutputDir.empty()) {
+        if (messages)
+            messages->Show(u"You need to select an output directory to build the setup packages.",
+                           MsgIcon::Warning);
+        return kNoOutputDir;
+    }
+    return kSettingsOk;
+}
+
+std::vector<std::string> MissingPackageFiles(const ProjectState& project, ProgressSink* progress) {
+    std::vector<std::string> missing;
+    if (progress) {
+        progress->SetMax(static_cast<std::uint32_t>(project.Packages.size()));
+        progress->SetPosition(0);
+    }
+    std::uint32_t looked = 0;
+    for (const auto& p : project.Packages) {
+        if (!FileExists(p->FileName))
+            missing.push_back(p->FileName);
+        SetProgress(progress, ++looked);
+    }
+    std::sort(missing.begin(), missing.end());
+    return missing;
+}
+
+bool CheckPackageFiles(const ProjectState& project, UserMessages* messages, ProgressSink* progress,
+                       StatusSink* status) {
+    if (status)
+        status->SetStatus(u"Checking included packages...");
+    ProcessPaintMessages();
+    const auto missing = MissingPackageFiles(project, progress);
+    if (status)
+        status->SetStatus(kIdleStatusText);
+    if (missing.empty())
+        return false;
+    // The "Files not found" window: its texts and list in one message.
+    std::u16string text = u"You have included in your project files that do not exist any more. "
+                          u"Veltrix cannot continue building your project.\n\nFiles not found";
+    for (const auto& path : missing)
+        text += u"\n" + Utf8ToWide(path);
+    if (messages)
+        messages->Show(text, MsgIcon::Error);
+    return true;
+}
+
+bool CheckBeforeBuild(const ProjectState& project, UserMessages* messages,
+                      const TBuildGateShell& shell, ProgressSink* progress, StatusSink* status) {
+    switch (CheckBuildSettings(project, messages)) {
+    case kNoOutputDir:
+        if (shell.goToStep)
+            shell.goToStep(4);
+        if (shell.focusOutputDir)
+            shell.focusOutputDir();
+        return false;
+    case kNoPackages:
+        if (shell.goToStep)
+            shell.goToStep(3);
+        return false;
+    default:
+        return !CheckPackageFiles(project, messages, progress, status);
+    }
+}
+
+} // namespace vx

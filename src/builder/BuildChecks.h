@@ -1,0 +1,61 @@
+#pragma once
+// Checks before a build, and the queries on the package list that the
+// packages page and the build share.
+
+#include "project/Sinks.h"
+#include "project/VeltrixData.h"
+
+#include <functional>
+#include <string>
+
+namespace vx {
+
+// True when some package's FileName equals path. POSIX paths compare
+// exactly (the file system tells letter case apart); drive and server paths
+// of a Windows project compare without regard to ASCII letter case.
+bool IsPackageInProject(const ProjectState& project, const std::string& path);
+
+// True when some package's Processor equals code exactly (0 matches only
+// "All" packages).
+bool HasPackagesFor(const ProjectState& project, TPackageProcessor code);
+
+// Identifies the package again when forced or not yet identified, then
+// adopts the detected processor unless the author fixed it. True when
+// Processor changed.
+bool RefreshPackage(TPACKAGEFILE& package, bool force);
+
+// Results of CheckBuildSettings.
+inline constexpr int kSettingsOk = 0;
+inline constexpr int kNoOutputDir = 1;
+inline constexpr int kNoPackages = 2;
+
+// 2: no packages, 1: no output directory, 0: both present. Shows the
+// warning through messages when one is given.
+int CheckBuildSettings(const ProjectState& project, UserMessages* messages);
+
+// The packages whose file no longer exists, sorted alphabetically.
+std::vector<std::string> MissingPackageFiles(const ProjectState& project,
+                                             ProgressSink* progress = nullptr);
+
+// True when at least one package file is missing; the "Files not found"
+// list has then been shown through messages.
+bool CheckPackageFiles(const ProjectState& project, UserMessages* messages,
+                       ProgressSink* progress = nullptr, StatusSink* status = nullptr);
+
+// What the gate asks of the shell.
+struct TBuildGateShell {
+    std::function<void(int step)> goToStep;
+    std::function<void()> focusOutputDir;
+};
+
+// The gate before the Build Setup step: true when the build may start.
+// Missing settings send the wizard to the Packages step (3) or to the Build
+// Information step (4) with the focus on the output directory.
+bool CheckBeforeBuild(const ProjectState& project, UserMessages* messages,
+                      const TBuildGateShell& shell, ProgressSink* progress = nullptr,
+                      StatusSink* status = nullptr);
+
+// The status text shown when no operation runs.
+inline constexpr char16_t kIdleStatusText[] = u"Veltrix";
+
+} // namespace vx

@@ -1,0 +1,411 @@
+#include "builder/BuildSetup.h"
+
+#include "builder/BuildChecks.h"
+#include "builder/ExeIcon.h"
+#include "format/SetupPackageFormat.h"
+#include "project/CodePage.h"
+#include "project/DefaultTexts.h"
+#include "project/SystemFuncs.h"
+#include "texts/RTF2HTML.h"
+
+#include <array>
+#include <map>
+
+namespace vx {
+namespace {
+
+constexpr char16_t kErrorE1[] =
+    u"Veltrix could not save your setup package, please try to build your project again.";
+constexpr char16_t kErrorE2[] =
+    u"Veltrix could not open the setup package, please try to build your project again.";
+constexpr char16_t kErrorE3[] =
+    u"Veltrix could not compress the setup strings, please try to build your project again.";
+constexpr char16_t kErrorE4[] = u"Norvane Zip internal compression error, please report this error "
+                                u"to Veltrix technical support.";
+constexpr char16_t kErrorE5[] = u"Veltrix could not open your packages to compress them, please "
+                                u"reboot your computer and try to build your project again.";
+
+const char16_t* ErrorText(int code) {
+    static constexpr std::array<const char16_t*, 5> kTexts = {kErrorE1, kErrorE2, kErrorE3,
+                                                              kErrorE4, kErrorE5};
+    return kTexts[code - 1];
+}
+
+std::u16string Number(std::uint64_t n) {
+    return Utf8ToWide(std::to_string(n));
+}
+
+// Upper case of the letters a user is likely to type: ASCII, Latin-1,
+// Greek and Cyrillic.
+std::u16string UpperCase(std::u16string text) {
+    for (char16_t& c : text) {
+        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
+            (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
+            c = static_cast<char16_t>(c - 0x20);
+        else if (c >= 0x450 && c <= 0x45F)
+            c = static_cast<char16_t>(c - 0x50);
+        else if (c == 0xFF)
+            c = 0x178;
+    }
+    return text;
+}
+
+// Where a package's block stream was first written in this build.
+struct WrittenStream {
+    std::string setupPath;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    std::uint32_t fileSize = 0;
+};
+
+// One setup package on its way: the state of steps 1 to 5.
+class SetupPackageWriter {
+public:
+    SetupPackageWriter(ProjectState& project, BuildProgress& progress, const BuildOptions& options,
+                       std::map<const TPACKAGEFILE*, WrittenStream>& written)
+        : project_(project), progress_(progress), options_(options), written_(written) {}
+
+    // 0 or the error code; the report lines of the setup package are added.
+    int Write(TPackageProcessor processor, const std::vector<TPACKAGEFILE*>& packages);
+    // After a failure: closes and deletes the partly written file. A runtime
+    // image that could not be saved leaves whatever was made of it.
+    void Abandon(int code) {
+        file_.Close();
+        if (code != kBuildE1 || opened_)
+            DeleteFileForced(path_);
+    }
+
+private:
+    void Paint() { ProcessPaintMessages(); }
+    void Report(const std::u16string& line) {
+        progress_.AddReportLine(line);
+        Paint();
+    }
+    void Begin(int step, std::uint32_t max) {
+        progress_.BeginStep(step);
+        progress_.SetProgressMax(max);
+        progress_.SetProgressPos(0);
+        position_ = 0;
+        Paint();
+    }
+    void Advance() {
+        progress_.SetProgressPos(++position_);
+        Paint();
+    }
+    void End(int step) {
+        progress_.SetProgressPos(0);
+        progress_.EndStep(step);
+        Paint();
+    }
+    std::uint32_t Offset() const { return static_cast<std::uint32_t>(file_.Position()); }
+    bool OffsetFits() const { return file_.Position() <= UINT32_MAX; }
+
+    void UpdatePackages();
+    int WriteSetupInformation();
+    int WriteMessages();
+    int WritePackages();
+    int WritePackage(TPACKAGEFILE& package, std::uint64_t& done);
+    int Close();
+    void WriteIcon();
+    std::u16string MessageText(std::size_t position) const;
+
+    ProjectState& project_;
+    BuildProgress& progress_;
+    const BuildOptions& options_;
+    std::map<const TPACKAGEFILE*, WrittenStream>& written_;
+    std::vector<TPACKAGEFILE*> packages_;
+    std::string path_;
+    format::FileSink file_;
+    std::uint32_t runtimeSize_ = 0;
+    std::uint64_t total_ = 0;
+    std::uint32_t position_ = 0;
+    bool opened_ = false;
+};
+
+void SetupPackageWriter::UpdatePackages() {
+    Begin(1, static_cast<std::uint32_t>(packages_.size()));
+    for (TPACKAGEFILE* p : packages_) {
+        if (p->ManualProcessor == 0)
+            RefreshPackage(*p, true);
+        // A file of 4 GiB or more cannot be described by the record: it is
+        // taken as unreadable, which step 4 reports.
+        const std::uint64_t size = GetFileSizeOf(p->FileName);
+        p->FileSize = size > UINT32_MAX ? 0 : static_cast<std::uint32_t>(size);
+        total_ += p->FileSize;
+        Advance();
+    }
+    End(1);
+    Report(u"Uncompressed Windows CE packages' size: " + Number(total_) + u" bytes");
+}
+
+int SetupPackageWriter::WriteSetupInformation() {
+    const auto& compress = options_.compression.compress;
+    if (!file_.SeekToEnd())
+        return kBuildE1;
+    if (file_.Position() > UINT32_MAX)
+        return kBuildE1;
+    runtimeSize_ = Offset();
+    if (!format::WriteWideText(file_, project_.SoftwareName))
+        return kBuildE1;
+    Advance();
+    if (!format::WriteWideText(file_, project_.CompanyName))
+        return kBuildE1;
+    Advance();
+    if (!format::WriteCompressedText(file_, project_.InstallDir, compress))
+        return file_.Failed() ? kBuildE1 : kBuildE3;
+    Advance();
+    for (std::uint8_t option :
+         {project_.UseDefaultLocation, project_.AutoRun, project_.IncludedDialogs}) {
+        if (!format::WriteU8(file_, option))
+            return kBuildE1;
+        Advance();
+    }
+    if (!format::WriteU32(file_, 0)) // the variable table is always empty
+        return kBuildE1;
+    Advance();
+    if (!format::WriteU32(file_, static_cast<std::uint32_t>(packages_.size())))
+        return kBuildE1;
+    for (TPACKAGEFILE* p : packages_) {
+        const format::PackageRecord record{p->UseSetupDir, p->InstallByDefault, p->DataOffset,
+                                           p->FileSize, p->ComponentName};
+        if (!format::WritePackageRecord(file_, record, p->RecordPos, compress))
+            return file_.Failed() ? kBuildE1 : kBuildE3;
+        Advance();
+    }
+    End(2);
+    return kBuildOk;
+}
+
+std::u16string SetupPackageWriter::MessageText(std::size_t m) const {
+    if (m >= kDialogBitTable.size())
+        return project_.Messages[m];
+    const std::uint8_t bits = kDialogBitTable[m];
+    if ((project_.IncludedDialogs & bits) != bits)
+        return {};
+    if (!kRichTextTable[m])
+        return project_.Messages[m];
+    return RichTextToHTML(WideToAnsi(project_.Messages[m]), project_.AllowLinks != 0,
+                          [](std::u16string_view name) { return IsSetupVariable(name); });
+}
+
+int SetupPackageWriter::WriteMessages() {
+    const auto count = static_cast<std::uint32_t>(project_.Messages.size());
+    Begin(3, count);
+    if (!format::WriteU32(file_, count))
+        return kBuildE1;
+    for (std::size_t m = 0; m < count; ++m) {
+        if (!format::WriteCompressedText(file_, MessageText(m), options_.compression.compress))
+            return file_.Failed() ? kBuildE1 : kBuildE3;
+        Advance();
+    }
+    End(3);
+    return kBuildOk;
+}
+
+int SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_t& done) {
+    auto onProgress = [this](std::uint32_t percent) {
+        progress_.SetProgressPos(percent);
+        Paint();
+    };
+    const auto earlier = written_.find(&package);
+    if (options_.reuseBlockStreams && earlier != written_.end() &&
+        earlier->second.fileSize == package.FileSize) {
+        format::FileSource source;
+        if (source.Open(earlier->second.setupPath)) {
+            return CopyBlockStream(source, earlier->second.offset, earlier->second.length, file_,
+                                   package.FileSize, done, onProgress, total_)
+                       ? kBuildOk
+                       : kBuildE1;
+        }
+    }
+    const int code =
+        CompressPackage(file_, package, done, onProgress, total_, options_.compression);
+    if (code == kCompressFailed)
+        return file_.Failed() ? kBuildE1 : kBuildE4;
+    if (code == kCompressNoPackage)
+        return kBuildE5;
+    written_[&package] = {path_, package.DataOffset, file_.Position() - package.DataOffset,
+                          package.FileSize};
+    return kBuildOk;
+}
+
+int SetupPackageWriter::WritePackages() {
+    Begin(4, 100);
+    std::uint64_t done = 0;
+    for (TPACKAGEFILE* p : packages_) {
+        if (!OffsetFits())
+            return kBuildE1;
+        p->DataOffset = Offset();
+        if (const int code = WritePackage(*p, done); code != kBuildOk)
+            return code;
+    }
+    End(4);
+    return kBuildOk;
+}
+
+int SetupPackageWriter::Close() {
+    Begin(5, static_cast<std::uint32_t>(packages_.size() + 1));
+    // The trailer goes right after the last block stream; offsets must stay
+    // within what a u32 can say.
+    if (!OffsetFits() || !format::WriteTrailer(file_, runtimeSize_) || !OffsetFits())
+        return kBuildE1;
+    const std::uint64_t size = file_.Position();
+    for (TPACKAGEFILE* p : packages_) {
+        if (!file_.Seek(p->RecordPos) || !format::WriteU32(file_, p->DataOffset))
+            return kBuildE1;
+        Advance();
+    }
+    Advance();
+    if (!file_.Close())
+        return kBuildE1;
+    Report(u"Final setup package size: " + Number(size) + u" bytes");
+    const std::uint32_t rate = size < total_ ? 100 - Percent(size, total_) : 0;
+    Report(u"Compression rate: " + Number(rate) + u"%");
+    End(5);
+    return kBuildOk;
+}
+
+void SetupPackageWriter::WriteIcon() {
+    // A failure keeps the runtime's own icon.
+    TExeIcon icon;
+    icon.Icon = project_.IconFile;
+    if (icon.IconFits(itSmallOrLarge4Bit))
+        icon.ApplyIcon(path_, path_);
+}
+
+int SetupPackageWriter::Write(TPackageProcessor processor,
+                              const std::vector<TPACKAGEFILE*>& packages) {
+    packages_ = packages;
+    const std::u16string name = ProcessorName(processor);
+    path_ = SetupPackagePath(project_, processor);
+
+    Report(u"");
+    Report(name + u" PACKAGE'S INFORMATION:");
+    Report(u"Final setup package path: " + Utf8ToWide(path_));
+    Report(u"Number of Windows CE packages: " + Number(packages_.size()));
+
+    UpdatePackages();
+
+    Begin(2, static_cast<std::uint32_t>(packages_.size() + 7));
+    // The software name becomes a file name: a separator in it would put the
+    // setup package outside the output directory.
+    if (project_.SoftwareName.find_first_of(u"/\0", 0, 2) != std::u16string::npos)
+        return kBuildE1;
+    DeleteFileForced(path_);
+    if (!SaveResourceToFile(path_, WideToUtf8(name + PlatformSuffix(project_.Platform)), "VXRT"))
+        return kBuildE1;
+    WriteIcon();
+    if (!file_.Open(path_, format::FileSink::Mode::Update))
+        return kBuildE2;
+    opened_ = true;
+
+    for (auto step :
+         {&SetupPackageWriter::WriteSetupInformation, &SetupPackageWriter::WriteMessages,
+          &SetupPackageWriter::WritePackages, &SetupPackageWriter::Close})
+        if (const int code = (this->*step)(); code != kBuildOk)
+            return code;
+    return kBuildOk;
+}
+
+// The packages of one setup package, fixed before step 1 so that the record
+// count, the records and the block streams agree whatever the refresh finds.
+std::vector<TPACKAGEFILE*> PackagesOf(const ProjectState& project, TPackageProcessor processor) {
+    std::vector<TPACKAGEFILE*> packages;
+    for (const auto& p : project.Packages)
+        if (p->Processor == processor || p->Processor == ppAll)
+            packages.push_back(p.get());
+    return packages;
+}
+
+void Fail(BuildProgress& progress, int code) {
+    const std::u16string message = ErrorText(code);
+    progress.ShowProgress(false);
+    progress.SetStatusIdle();
+    progress.AddReportLine(u"ERROR: " + message);
+    progress.AddReportLine(u"");
+    progress.AddReportLine(
+        u"An error occorred during the last build, the packages were not built successfully.");
+    ProcessPaintMessages();
+    progress.ReportError(message);
+    progress.GoToStep(0);
+    ProcessPaintMessages();
+}
+
+} // namespace
+
+std::u16string PlatformSuffix(TDevicePlatform platform) {
+    switch (platform) {
+    case dpPocketPC:
+        return u"_PPC";
+    case dpHorizontal:
+        return u"_HPC";
+    case dpPocketPC4:
+        return u"_PPC4";
+    default:
+        return u"_PSPC";
+    }
+}
+
+bool RuntimeExists(TPackageProcessor processor, TDevicePlatform platform) {
+    if (processor < ppARM || processor > ppX86)
+        return false;
+    const std::u16string suffix = PlatformSuffix(platform);
+    if (processor == ppSH4)
+        return suffix != u"_PPC" && suffix != u"_PPC4";
+    if (processor == ppMIPS || processor == ppSH3)
+        return suffix != u"_PPC4";
+    return true;
+}
+
+std::string SetupPackagePath(const ProjectState& project, TPackageProcessor processor) {
+    std::string dir = project.OutputDir;
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    return dir + WideToUtf8(project.SoftwareName + u"." + ProcessorName(processor) + u".exe");
+}
+
+int BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
+               const BuildOptions& options) {
+    std::vector<TPackageProcessor> processors;
+    const bool all = HasPackagesFor(project, ppAll);
+    for (TPackageProcessor p = ppARM; p <= ppX86; ++p)
+        if ((all || HasPackagesFor(project, p)) && RuntimeExists(p, project.Platform))
+            processors.push_back(p);
+    const auto planned = processors.size();
+
+    progress.SetProgressPos(0);
+    progress.ShowProgress(true);
+    progress.ClearReport();
+    progress.AddReportLine(UpperCase(project.SoftwareName) + u" SETUP PACKAGES INFORMATION");
+    progress.AddReportLine(u"");
+    ProcessPaintMessages();
+
+    std::map<const TPACKAGEFILE*, WrittenStream> written;
+    std::size_t ordinal = 1;
+    for (TPackageProcessor p : processors) {
+        progress.SetBuildCaption(u"Building " + ProcessorName(p) + u" setup package (" +
+                                 Number(ordinal) + u" of " + Number(planned) + u")...");
+        progress.ResetStepIndicators();
+        progress.ShowBuildPage();
+        ProcessPaintMessages();
+        SetupPackageWriter writer(project, progress, options, written);
+        if (const int code = writer.Write(p, PackagesOf(project, p)); code != kBuildOk) {
+            Fail(progress, code);
+            writer.Abandon(code);
+            return code;
+        }
+        ++ordinal;
+    }
+
+    project.SetupBuilt = 1;
+    progress.AddReportLine(u"");
+    progress.AddReportLine(u"The packages were built successfully.");
+    if (showSummary)
+        progress.GoToStep(6);
+    progress.ShowProgress(false);
+    progress.SetStatusIdle();
+    ProcessPaintMessages();
+    return kBuildOk;
+}
+
+} // namespace vx

@@ -1,0 +1,229 @@
+#include "builder/PackageCompression.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace vx {
+namespace {
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// libdeflate compressors are not shareable between threads: one per thread.
+libdeflate_compressor* ThreadCompressor() {
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(kDeflateLevel));
+    return compressor.get();
+}
+
+unsigned ThreadCount(unsigned wanted) {
+    if (wanted)
+        return wanted;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// One piece of the package file on its way through a worker.
+struct Piece {
+    enum class State { Free, Queued, Done, Failed };
+    std::vector<std::uint8_t> input = std::vector<std::uint8_t>(format::kBlockSize);
+    std::size_t size = 0;
+    std::vector<std::uint8_t> stored;
+    State state = State::Free;
+};
+
+// Reads pieces in order, lets the workers compress them and writes them in
+// order. At most window pieces are in memory at once.
+class ParallelBlockWriter {
+public:
+    ParallelBlockWriter(format::Compressor compress, unsigned threads)
+        : compress_(std::move(compress)), pieces_(threads * 4) {
+        for (unsigned i = 0; i < threads; ++i)
+            workers_.emplace_back([this] { Work(); });
+    }
+    ~ParallelBlockWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        workCv_.notify_all();
+        for (auto& w : workers_)
+            w.join();
+    }
+    ParallelBlockWriter(const ParallelBlockWriter&) = delete;
+    ParallelBlockWriter& operator=(const ParallelBlockWriter&) = delete;
+
+    // onBlock writes one compressed piece; false stops with code 1.
+    template <class Read, class OnBlock> int Run(Read read, OnBlock onBlock) {
+        const std::uint64_t window = pieces_.size();
+        bool eof = false;
+        for (;;) {
+            while (!eof && filled_ - written_ < window) {
+                Piece& p = pieces_[filled_ % window];
+                p.size = read(p.input.data(), p.input.size());
+                if (p.size == 0) {
+                    eof = true;
+                    break;
+                }
+                std::lock_guard lock(mutex_);
+                p.state = Piece::State::Queued;
+                ++filled_;
+                workCv_.notify_one();
+            }
+            if (written_ == filled_)
+                return kCompressOk;
+            Piece& p = pieces_[written_ % window];
+            std::unique_lock lock(mutex_);
+            doneCv_.wait(lock, [&] { return p.state != Piece::State::Queued; });
+            const bool failed = p.state == Piece::State::Failed;
+            lock.unlock();
+            if (failed || !onBlock(p))
+                return kCompressFailed;
+            p.stored.clear();
+            p.stored.shrink_to_fit();
+            lock.lock();
+            p.state = Piece::State::Free;
+            ++written_;
+        }
+    }
+
+private:
+    void Work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            workCv_.wait(lock, [&] { return stop_ || taken_ < filled_; });
+            if (stop_)
+                return;
+            Piece& p = pieces_[taken_++ % pieces_.size()];
+            lock.unlock();
+            const bool ok = compress_(p.input.data(), p.size, p.stored);
+            lock.lock();
+            p.state = ok ? Piece::State::Done : Piece::State::Failed;
+            doneCv_.notify_one();
+        }
+    }
+
+    format::Compressor compress_;
+    std::vector<Piece> pieces_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable workCv_, doneCv_;
+    std::uint64_t filled_ = 0, taken_ = 0, written_ = 0;
+    bool stop_ = false;
+};
+
+} // namespace
+
+std::uint32_t Percent(std::uint64_t done, std::uint64_t total) {
+    if (total == 0)
+        return 0;
+    done = std::min(done, total);
+    // done <= total < 2^64: split to keep done * 100 from overflowing.
+    const std::uint64_t whole = done / total * 100;
+    const std::uint64_t part =
+        total <= UINT64_MAX / 100 ? done % total * 100 / total : done % total / (total / 100 + 1);
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(whole + part, 100));
+}
+
+bool DeflateCompress(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+    libdeflate_compressor* c = ThreadCompressor();
+    if (!c)
+        return false;
+    out.resize(libdeflate_zlib_compress_bound(c, size));
+    const std::size_t n = libdeflate_zlib_compress(c, data, size, out.data(), out.size());
+    out.resize(n);
+    return n != 0;
+}
+
+int CompressBuffer(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& stored,
+                   const format::Compressor& compress) {
+    if (!compress(data, size, stored)) {
+        stored.clear();
+        return kCompressBufferFailed;
+    }
+    stored.shrink_to_fit();
+    return kCompressOk;
+}
+
+int CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& package, std::uint64_t& done,
+                    const TCompressProgress& progress, std::uint64_t total,
+                    const CompressSettings& settings) {
+    format::BlockStreamWriter stream(sink);
+    if (!stream.Begin())
+        return kCompressFailed;
+    format::FileSource file;
+    if (!file.Open(package.FileName))
+        return kCompressNoPackage;
+    std::uint64_t read = 0;
+    auto readPiece = [&](std::uint8_t* buffer, std::size_t size) {
+        const std::size_t n = file.Read(buffer, size);
+        read += n;
+        return n;
+    };
+    auto writeBlock = [&](const std::vector<std::uint8_t>& stored, std::size_t size) {
+        if (!stream.AddStored(stored, static_cast<std::uint32_t>(size)))
+            return false;
+        done += size;
+        if (progress)
+            progress(Percent(done, total));
+        return true;
+    };
+    int code = kCompressOk;
+    try {
+        const unsigned threads = ThreadCount(settings.threads);
+        if (threads == 1) {
+            std::vector<std::uint8_t> buffer(format::kBlockSize), stored;
+            while (std::size_t n = readPiece(buffer.data(), buffer.size())) {
+                if (!settings.compress(buffer.data(), n, stored) || !writeBlock(stored, n)) {
+                    code = kCompressFailed;
+                    break;
+                }
+            }
+        } else {
+            ParallelBlockWriter writer(settings.compress, threads);
+            code =
+                writer.Run(readPiece, [&](const Piece& p) { return writeBlock(p.stored, p.size); });
+        }
+    } catch (const std::exception&) {
+        code = kCompressFailed; // no memory or no thread: a compressor error to the caller
+    }
+    if (code != kCompressOk)
+        return code;
+    // A file that changed since its size was taken would give a record whose
+    // FileSize disagrees with its blocks.
+    if (read != package.FileSize || file.Size() != package.FileSize)
+        return kCompressNoPackage;
+    return stream.End() ? kCompressOk : kCompressFailed;
+}
+
+bool CopyBlockStream(format::ByteSource& source, std::uint64_t offset, std::uint64_t length,
+                     format::ByteSink& sink, std::uint64_t packageSize, std::uint64_t& done,
+                     const TCompressProgress& progress, std::uint64_t total) {
+    if (!source.Seek(offset) || length > source.Remaining())
+        return false;
+    // Progress moves with the copied share of the package's bytes.
+    const std::uint64_t startDone = done;
+    std::vector<std::uint8_t> buffer(1u << 20);
+    std::uint64_t copied = 0;
+    while (copied < length) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - copied));
+        if (!source.ReadExact(buffer.data(), n) || !sink.Write(buffer.data(), n))
+            return false;
+        copied += n;
+        done = startDone + (length ? packageSize * copied / length : packageSize);
+        if (progress)
+            progress(Percent(done, total));
+    }
+    done = startDone + packageSize;
+    if (length == 0 && progress)
+        progress(Percent(done, total));
+    return true;
+}
+
+} // namespace vx

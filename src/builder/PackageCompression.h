@@ -1,0 +1,66 @@
+#pragma once
+// Compression of the setup package's texts and package files: the build's
+// compressor, CompressBuffer and CompressPackage (one block stream of 64 KiB
+// pieces, compressed on all cores and written in order).
+
+#include "format/ByteStream.h"
+#include "format/SetupPackageFormat.h"
+#include "project/VeltrixData.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vx {
+
+// The libdeflate level of the build. bench/CompressionLevels measures every
+// level on 64 KiB pieces of executables, text and already-compressed data
+// next to zlib level 9; 8 is the fastest level whose output is no larger than
+// zlib level 9's on all three (7 came out larger on text, 9 and up are slower
+// for a few bytes more).
+inline constexpr int kDeflateLevel = 8;
+
+// One zlib stream of the whole content, by libdeflate at kDeflateLevel. Safe
+// to call from several threads at once.
+bool DeflateCompress(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
+
+// Result codes of CompressBuffer and CompressPackage.
+inline constexpr int kCompressOk = 0;
+inline constexpr int kCompressFailed = 1;       // CompressPackage: a block failed
+inline constexpr int kCompressNoPackage = 2;    // CompressPackage: the file cannot be read
+inline constexpr int kCompressBufferFailed = 2; // CompressBuffer: the compressor failed
+
+// Compresses bytes into one zlib stream. 0 on success, 2 on a compressor
+// error (stored is then empty).
+int CompressBuffer(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& stored,
+                   const format::Compressor& compress = DeflateCompress);
+
+struct CompressSettings {
+    format::Compressor compress = DeflateCompress; // must be safe to call from several threads
+    unsigned threads = 0;                          // 0: one per core
+};
+
+// Percentage of the setup package's package bytes done so far.
+using TCompressProgress = std::function<void(std::uint32_t percent)>;
+
+// Writes the block stream of the package file at the sink's position. done
+// grows by the bytes compressed; progress gets done * 100 / total after each
+// block, in order. 0 success, 1 compressor error, 2 the file cannot be opened
+// or does not hold package.FileSize bytes any more. Pieces are compressed on
+// several threads with a bounded number of them in memory; the output does
+// not depend on the number of threads.
+int CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& package, std::uint64_t& done,
+                    const TCompressProgress& progress, std::uint64_t total,
+                    const CompressSettings& settings = {});
+
+// Copies an already written block stream of length bytes from source (at
+// offset) to the sink's position, counting packageSize into done and
+// reporting progress like CompressPackage. False on a read or write failure.
+bool CopyBlockStream(format::ByteSource& source, std::uint64_t offset, std::uint64_t length,
+                     format::ByteSink& sink, std::uint64_t packageSize, std::uint64_t& done,
+                     const TCompressProgress& progress, std::uint64_t total);
+
+// done * 100 / total without overflow; 0 when total is 0, at most 100.
+std::uint32_t Percent(std::uint64_t done, std::uint64_t total);
+
+} // namespace vx

@@ -1,0 +1,277 @@
+#include "builder/BuildSetup.h"
+
+#include "BuildTestSupport.h"
+#include "CePackages.h"
+#include "project/CodePage.h"
+#include "project/DefaultTexts.h"
+#include "texts/RTF2HTML.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vxtest;
+using vx::format::FormatError;
+using Bytes = std::vector<std::uint8_t>;
+
+class BuildSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterTestRuntimes(); }
+
+    // "All" (legacy, processor 0), ARM (legacy, 2577) and an invalid package.
+    vx::ProjectState MixedProject(vx::TDevicePlatform platform) {
+        auto project = TestProject(dir, platform);
+        allCab =
+            MakeLegacyPackage(dir.path(), "all.cab", "All App", 0, PseudoRandomBytes(150000, 1));
+        armCab =
+            MakeLegacyPackage(dir.path(), "arm.cab", "Arm App", 2577, PseudoRandomBytes(70000, 2));
+        WriteText(dir / "invalid.cab", "not a cabinet");
+        AddPackage(project, allCab, vx::ppAll);
+        AddPackage(project, armCab, vx::ppARM);
+        AddPackage(project, dir / "invalid.cab", vx::ppInvalid);
+        return project;
+    }
+
+    fs::path Out(const std::string& name) const { return dir / "out" / name; }
+
+    TempDir dir;
+    fs::path allCab, armCab;
+    RecordingProgress progress;
+};
+
+TEST_F(BuildSetupTest, BuildsOneSetupPackagePerProcessorThePlatformHas) {
+    const struct {
+        vx::TDevicePlatform platform;
+        std::vector<std::string> processors;
+        const char* suffix;
+    } cases[] = {
+        {vx::dpPocketPC, {"ARM", "MIPS", "SH3", "X86"}, "_PPC"},
+        {vx::dpHorizontal, {"ARM", "MIPS", "SH3", "SH4", "X86"}, "_HPC"},
+        {vx::dpVertical, {"ARM", "MIPS", "SH3", "SH4", "X86"}, "_PSPC"},
+        {vx::dpPocketPC4, {"ARM", "X86"}, "_PPC4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        fs::remove_all(dir / "out");
+        auto project = MixedProject(c.platform);
+        progress = {};
+        ASSERT_EQ(vx::BuildSetup(project, progress, true), vx::kBuildOk);
+        EXPECT_EQ(project.SetupBuilt, 1);
+        std::vector<std::string> expected;
+        for (const auto& p : c.processors)
+            expected.push_back("Test App." + p + ".exe");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FileNames(dir / "out"), expected);
+        const auto n = std::to_string(c.processors.size());
+        EXPECT_EQ(progress.captions.back(),
+                  vx::Utf8ToWide("Building X86 setup package (" + n + " of " + n + ")..."));
+        EXPECT_EQ(progress.wizard, std::vector<int>{6});
+
+        const Bytes all = ReadBytes(allCab), arm = ReadBytes(armCab);
+        for (const auto& p : c.processors) {
+            const fs::path exe = Out("Test App." + p + ".exe");
+            const ReadBack back = ReadSetupPackage(exe);
+            ASSERT_EQ(back.error, FormatError::None) << p;
+            const Bytes image = TestRuntimeImage(p + c.suffix);
+            EXPECT_EQ(back.data.SetupDataOffset, image.size());
+            const Bytes head = ReadBytes(exe);
+            EXPECT_TRUE(std::equal(image.begin(), image.end(), head.begin())) << p;
+            // The ARM setup package holds the "All" package and the ARM one.
+            const std::vector<Bytes> want =
+                p == "ARM" ? std::vector<Bytes>{all, arm} : std::vector<Bytes>{all};
+            EXPECT_EQ(back.packages, want) << p;
+            EXPECT_EQ(back.data.Messages.size(), 30u);
+        }
+    }
+}
+
+TEST_F(BuildSetupTest, SetupDataHoldsTheProject) {
+    auto project = MixedProject(vx::dpPocketPC4);
+    project.CompanyName = u"Firma \u00c4";
+    project.InstallDir = u"\\Programme\\%SoftwareName%";
+    project.UseDefaultLocation = 0;
+    project.AutoRun = 1;
+    project.Packages[1]->UseSetupDir = 0;
+    project.Packages[1]->InstallByDefault = 0;
+    project.Packages[1]->ComponentName = u"ARM part";
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    const auto back = ReadSetupPackage(Out("Test App.ARM.exe"));
+    ASSERT_EQ(back.error, FormatError::None);
+    const auto& d = back.data;
+    EXPECT_EQ(d.SoftwareName, u"Test App");
+    EXPECT_EQ(d.CompanyName, u"Firma \u00c4");
+    EXPECT_EQ(d.InstallDir, u"\\Programme\\%SoftwareName%");
+    EXPECT_EQ(d.UseDefaultLocation, 0);
+    EXPECT_EQ(d.AutoRun, 1);
+    EXPECT_EQ(d.Dialogs, 63);
+    EXPECT_TRUE(d.Variables.empty());
+    ASSERT_EQ(d.Packages.size(), 2u);
+    EXPECT_EQ(d.Packages[1].ComponentName, u"ARM part");
+    EXPECT_EQ(d.Packages[1].UseSetupDir, 0);
+    EXPECT_EQ(d.Packages[1].InstallByDefault, 0);
+    EXPECT_EQ(d.Packages[0].UseSetupDir, 1);
+    // Plain texts go in unchanged, rich ones as HTML.
+    EXPECT_EQ(d.Messages[vx::kMsgTitle], project.Messages[vx::kMsgTitle]);
+    EXPECT_EQ(d.Messages[vx::kMsgWelcomeBody],
+              vx::RichTextToHTML(vx::WideToAnsi(project.Messages[vx::kMsgWelcomeBody]), true,
+                                 vx::IsSetupVariable));
+    EXPECT_EQ(progress.wizard, std::vector<int>{}); // no summary page asked for
+}
+
+TEST_F(BuildSetupTest, ExcludedDialogsGiveEmptyTexts) {
+    auto project = MixedProject(vx::dpPocketPC4);
+    for (std::uint8_t dialogs : {std::uint8_t(63 & ~vx::idWelcome), std::uint8_t(0)}) {
+        SCOPED_TRACE(int(dialogs));
+        project.IncludedDialogs = dialogs;
+        ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+        const auto back = ReadSetupPackage(Out("Test App.X86.exe"));
+        ASSERT_EQ(back.error, FormatError::None);
+        EXPECT_EQ(back.data.Dialogs, dialogs);
+        for (std::size_t m = 0; m < 30; ++m) {
+            const std::uint8_t bits = vx::kDialogBitTable[m];
+            const bool included = (dialogs & bits) == bits;
+            EXPECT_EQ(back.data.Messages[m].empty(), !included || project.Messages[m].empty())
+                << "message " << m;
+        }
+        EXPECT_TRUE(back.data.Messages[5].empty());
+        EXPECT_TRUE(back.data.Messages[6].empty());
+    }
+}
+
+TEST_F(BuildSetupTest, Sh4OnlyProjectOnPocketPCBuildsNothingAndSucceeds) {
+    auto project = TestProject(dir, vx::dpPocketPC);
+    AddPackage(project, MakeLegacyPackage(dir.path(), "sh4.cab", "Sh4", 10005, {1, 2, 3}),
+               vx::ppSH4);
+    ASSERT_EQ(vx::BuildSetup(project, progress, true), vx::kBuildOk);
+    EXPECT_EQ(project.SetupBuilt, 1);
+    EXPECT_TRUE(FileNames(dir / "out").empty());
+    EXPECT_EQ(progress.ReportText(), u"TEST APP SETUP PACKAGES INFORMATION\n\n\n"
+                                     u"The packages were built successfully.\n");
+}
+
+TEST_F(BuildSetupTest, ReportOfASmallProject) {
+    auto project = TestProject(dir, vx::dpPocketPC4);
+    project.SoftwareName = u"Small \u00e9t\u00e9";
+    // Compressible bytes; the package's processor was chosen by hand.
+    const fs::path cab = dir / "small.cab";
+    WriteBytes(cab, Bytes(200000, 'a'));
+    AddPackage(project, cab, vx::ppARM, true);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    const fs::path exe = Out("Small \u00e9t\u00e9.ARM.exe");
+    const auto size = fs::file_size(exe), total = fs::file_size(cab);
+    ASSERT_LT(size, total);
+    const auto n = [](std::uint64_t v) { return vx::Utf8ToWide(std::to_string(v)); };
+    EXPECT_EQ(progress.ReportText(), u"SMALL \u00c9T\u00c9 SETUP PACKAGES INFORMATION\n"
+                                     u"\n"
+                                     u"\n"
+                                     u"ARM PACKAGE'S INFORMATION:\n"
+                                     u"Final setup package path: " +
+                                         vx::Utf8ToWide(exe.string()) +
+                                         u"\n"
+                                         u"Number of Windows CE packages: 1\n"
+                                         u"Uncompressed Windows CE packages' size: " +
+                                         n(total) +
+                                         u" bytes\n"
+                                         u"Final setup package size: " +
+                                         n(size) +
+                                         u" bytes\n"
+                                         u"Compression rate: " +
+                                         n(100 - size * 100 / total) +
+                                         u"%\n"
+                                         u"\n"
+                                         u"The packages were built successfully.\n");
+    EXPECT_EQ(progress.steps, (std::vector<int>{1, -1, 2, -2, 3, -3, 4, -4, 5, -5}));
+    EXPECT_FALSE(progress.progressShown);
+}
+
+TEST_F(BuildSetupTest, IncompressiblePackageReportsRateZero) {
+    auto project = TestProject(dir, vx::dpPocketPC4);
+    const fs::path raw = dir / "raw.cab";
+    WriteBytes(raw, PseudoRandomBytes(100000, 9));
+    AddPackage(project, raw, vx::ppARM, true);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    EXPECT_EQ(progress.report[progress.report.size() - 3], u"Compression rate: 0%");
+}
+
+// The same project gives the same bytes, however many threads compress and
+// whether later setup packages copy or compress again.
+TEST_F(BuildSetupTest, OutputIsReproducible) {
+    auto project = MixedProject(vx::dpHorizontal);
+    const struct {
+        unsigned threads;
+        bool reuse;
+    } variants[] = {{1, false}, {4, true}, {2, false}, {0, true}};
+    std::vector<Bytes> first;
+    for (const auto& v : variants) {
+        vx::BuildOptions options;
+        options.compression.threads = v.threads;
+        options.reuseBlockStreams = v.reuse;
+        ASSERT_EQ(vx::BuildSetup(project, progress, false, options), vx::kBuildOk);
+        std::vector<Bytes> files;
+        for (const auto& name : FileNames(dir / "out"))
+            files.push_back(ReadBytes(dir / "out" / name));
+        if (first.empty())
+            first = files;
+        else
+            EXPECT_EQ(files, first) << v.threads << " threads, reuse " << v.reuse;
+    }
+}
+
+// A package listed for ARM whose file now says SH3: the ARM setup package's
+// record count, records and block streams still agree.
+TEST_F(BuildSetupTest, RefreshMovingAPackageKeepsTheSetupPackageConsistent) {
+    auto project = TestProject(dir, vx::dpHorizontal);
+    const auto sh3 = MakeLegacyPackage(dir.path(), "moved.cab", "Moved", 10003, {5, 6, 7});
+    AddPackage(project, sh3, vx::ppARM);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    EXPECT_EQ(project.Packages[0]->Processor, vx::ppSH3);
+    const auto back = ReadSetupPackage(Out("Test App.ARM.exe"));
+    ASSERT_EQ(back.error, FormatError::None);
+    EXPECT_EQ(back.packages, std::vector<Bytes>{ReadBytes(sh3)});
+}
+
+TEST_F(BuildSetupTest, SoftwareNameWithSlashIsE1AndWritesNothing) {
+    auto project = MixedProject(vx::dpPocketPC4);
+    project.SoftwareName = u"../escape/App";
+    fs::create_directories(dir / "escape");
+    project.SetupBuilt = 0;
+    EXPECT_EQ(vx::BuildSetup(project, progress, true), vx::kBuildE1);
+    EXPECT_EQ(project.SetupBuilt, 0);
+    EXPECT_TRUE(FileNames(dir / "out").empty());
+    EXPECT_TRUE(FileNames(dir / "escape").empty());
+    const std::u16string e1 =
+        u"Veltrix could not save your setup package, please try to build your project again.";
+    EXPECT_EQ(progress.errors, std::vector<std::u16string>{e1});
+    EXPECT_EQ(progress.wizard, std::vector<int>{0});
+    const std::vector<std::u16string> tail(progress.report.end() - 3, progress.report.end());
+    EXPECT_EQ(tail, (std::vector<std::u16string>{
+                        u"ERROR: " + e1, u"",
+                        u"An error occorred during the last build, the packages were not built "
+                        u"successfully."}));
+}
+
+TEST_F(BuildSetupTest, RemovedPackageFileIsE5AndOnlyThatSetupPackageIsDeleted) {
+    auto project = MixedProject(vx::dpPocketPC4);
+    project.SetupBuilt = 1;
+    const auto x86 = MakeLegacyPackage(dir.path(), "x86.cab", "X86 App", 686, {1});
+    AddPackage(project, x86, vx::ppX86);
+    fs::remove(x86);
+    EXPECT_EQ(vx::BuildSetup(project, progress, true), vx::kBuildE5);
+    EXPECT_EQ(FileNames(dir / "out"), std::vector<std::string>{"Test App.ARM.exe"});
+    EXPECT_EQ(ReadSetupPackage(Out("Test App.ARM.exe")).error, FormatError::None);
+    EXPECT_EQ(project.SetupBuilt, 1); // keeps its value
+    EXPECT_EQ(progress.errors,
+              std::vector<std::u16string>{
+                  u"Veltrix could not open your packages to compress them, please reboot your "
+                  u"computer and try to build your project again."});
+}
+
+TEST_F(BuildSetupTest, OutputFolderThatCannotTakeFilesIsE1) {
+    auto project = MixedProject(vx::dpPocketPC4);
+    project.OutputDir = (dir / "no such folder").string();
+    EXPECT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildE1);
+    EXPECT_FALSE(fs::exists(dir / "no such folder"));
+    EXPECT_EQ(progress.errors.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// What the build tests share: a progress recorder, device runtime images to
+// build with, a project in a temporary folder and the read-back of a setup
+// package.
+
+#include "builder/BuildProgress.h"
+#include "format/SetupPackageFormat.h"
+#include "project/VeltrixData.h"
+#include "support/TestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+class RecordingProgress : public vx::BuildProgress {
+public:
+    std::vector<std::u16string> report, captions, errors;
+    std::vector<int> steps;  // BeginStep as +s, EndStep as -s
+    std::vector<int> wizard; // GoToStep
+    bool progressShown = false;
+    int cleared = 0;
+
+    void ClearReport() override {
+        report.clear();
+        ++cleared;
+    }
+    void AddReportLine(const std::u16string& text) override { report.push_back(text); }
+    void SetBuildCaption(const std::u16string& text) override { captions.push_back(text); }
+    void BeginStep(int s) override { steps.push_back(s); }
+    void EndStep(int s) override { steps.push_back(-s); }
+    void ShowProgress(bool on) override { progressShown = on; }
+    void ReportError(const std::u16string& text) override { errors.push_back(text); }
+    void GoToStep(int step) override { wizard.push_back(step); }
+    std::u16string ReportText() const;
+};
+
+// Registers a stand-in runtime image under each of the 16 names: "MZ" and
+// the name, so a test can tell which one a setup package starts with.
+void RegisterTestRuntimes();
+std::vector<std::uint8_t> TestRuntimeImage(const std::string& name);
+
+// A project writing into dir/out, with no icon.
+vx::ProjectState TestProject(const TempDir& dir, vx::TDevicePlatform platform);
+void AddPackage(vx::ProjectState& project, const fs::path& cab, vx::TPackageProcessor processor,
+                bool manual = false, const std::u16string& name = u"");
+
+// A setup package read back: its setup data and every package's bytes.
+struct ReadBack {
+    vx::format::FormatError error = vx::format::FormatError::None;
+    vx::format::SetupData data;
+    std::vector<std::vector<std::uint8_t>> packages;
+};
+ReadBack ReadSetupPackage(const fs::path& path);
+
+// The names of the files in a folder, sorted.
+std::vector<std::string> FileNames(const fs::path& dir);
+
+} // namespace vxtest

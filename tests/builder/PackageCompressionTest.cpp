@@ -1,0 +1,188 @@
+#include "builder/PackageCompression.h"
+
+#include "format/SetupPackageFormat.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+using vx::format::MemorySink;
+using vx::format::MemorySource;
+using Bytes = std::vector<std::uint8_t>;
+
+// Text-like, compressible payload.
+Bytes TextBytes(std::size_t size) {
+    Bytes out(size);
+    const std::string words = "setup package device runtime cabinet block ";
+    for (std::size_t i = 0; i < size; ++i)
+        out[i] = static_cast<std::uint8_t>(words[(i * 7 + i / 13) % words.size()]);
+    return out;
+}
+
+vx::TPACKAGEFILE PackageFile(const vxtest::fs::path& path, const Bytes& bytes) {
+    vxtest::WriteBytes(path, bytes);
+    vx::TPACKAGEFILE p;
+    p.FileName = path.string();
+    p.FileSize = static_cast<std::uint32_t>(bytes.size());
+    return p;
+}
+
+struct Written {
+    int code = -1;
+    Bytes stream;
+    std::vector<std::uint32_t> percents;
+    std::uint64_t done = 0;
+};
+
+Written Compress(const vx::TPACKAGEFILE& p, unsigned threads, std::uint64_t total,
+                 vx::format::Compressor compress = vx::DeflateCompress) {
+    Written w;
+    MemorySink sink;
+    w.code =
+        vx::CompressPackage(sink, p, w.done, [&](std::uint32_t pc) { w.percents.push_back(pc); },
+                            total, {std::move(compress), threads});
+    w.stream = sink.Bytes();
+    return w;
+}
+
+Bytes WalkBack(const Bytes& stream, std::uint32_t fileSize, std::uint32_t& blocks) {
+    MemorySource source(stream);
+    Bytes out;
+    vx::format::BlockStreamReader reader(source);
+    EXPECT_EQ(reader.Open(0), vx::format::FormatError::None);
+    blocks = reader.BlockCount();
+    EXPECT_EQ(vx::format::WalkBlockStream(
+                  source, 0, fileSize,
+                  [&](const Bytes& b) { out.insert(out.end(), b.begin(), b.end()); }),
+              vx::format::FormatError::None);
+    return out;
+}
+
+TEST(CompressBuffer, GivesAZlibStreamOfTheContent) {
+    for (const Bytes& content :
+         {Bytes{}, Bytes{0, 0}, TextBytes(100000), vxtest::PseudoRandomBytes(70000, 3)}) {
+        Bytes stored;
+        ASSERT_EQ(vx::CompressBuffer(content.data(), content.size(), stored), 0);
+        Bytes back;
+        ASSERT_TRUE(vx::format::ZlibInflate(stored.data(), stored.size(),
+                                            static_cast<std::uint32_t>(content.size()), back));
+        EXPECT_EQ(back, content);
+    }
+}
+
+TEST(CompressBuffer, ReportsCompressorFailureAsCode2) {
+    const Bytes content = TextBytes(10);
+    Bytes stored{1, 2, 3};
+    auto failing = [](const std::uint8_t*, std::size_t, Bytes&) { return false; };
+    EXPECT_EQ(vx::CompressBuffer(content.data(), content.size(), stored, failing), 2);
+    EXPECT_TRUE(stored.empty());
+}
+
+TEST(DeflateLevel, NeverLargerThanZlibLevel9OnCompressibleData) {
+    const Bytes content = TextBytes(65536);
+    Bytes fast, plain;
+    ASSERT_TRUE(vx::DeflateCompress(content.data(), content.size(), fast));
+    ASSERT_TRUE(vx::format::ZlibCompress(content.data(), content.size(), plain));
+    EXPECT_LE(fast.size(), plain.size());
+}
+
+// Piece boundaries, on one thread and on several: the stream walks back to
+// the file, has the expected block count and is the same whatever the
+// number of threads.
+TEST(CompressPackage, BlockStreamsWalkBackAndDoNotDependOnThreads) {
+    vxtest::TempDir dir;
+    const struct {
+        std::size_t size;
+        std::uint32_t blocks;
+    } cases[] = {{0, 0}, {1, 1}, {65536, 1}, {65537, 2}, {65536 * 13 + 5, 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        Bytes bytes = TextBytes(c.size);
+        if (c.size > 200000) // mix in incompressible pieces
+            std::fill_n(bytes.begin() + 100000, 100000, 0xAB);
+        const auto p = PackageFile(dir / "p.cab", bytes);
+        const Written one = Compress(p, 1, c.size);
+        ASSERT_EQ(one.code, 0);
+        EXPECT_EQ(one.done, c.size);
+        std::uint32_t blocks = 0;
+        EXPECT_EQ(WalkBack(one.stream, p.FileSize, blocks), bytes);
+        EXPECT_EQ(blocks, c.blocks);
+        for (unsigned threads : {2u, 3u, 8u}) {
+            const Written many = Compress(p, threads, c.size);
+            ASSERT_EQ(many.code, 0);
+            EXPECT_EQ(many.stream, one.stream) << threads << " threads";
+            EXPECT_EQ(many.percents, one.percents);
+        }
+    }
+}
+
+TEST(CompressPackage, ProgressIsInOrderAndCountsAgainstTheTotal) {
+    vxtest::TempDir dir;
+    const auto p = PackageFile(dir / "p.cab", TextBytes(65536 * 4));
+    // The package is half of what this setup package holds.
+    const Written w = Compress(p, 4, 65536 * 8);
+    ASSERT_EQ(w.code, 0);
+    EXPECT_EQ(w.percents, (std::vector<std::uint32_t>{12, 25, 37, 50}));
+}
+
+TEST(CompressPackage, MissingOrChangedFileIsCode2) {
+    vxtest::TempDir dir;
+    vx::TPACKAGEFILE missing;
+    missing.FileName = (dir / "gone.cab").string();
+    missing.FileSize = 10;
+    const Written w = Compress(missing, 2, 10);
+    EXPECT_EQ(w.code, 2);
+    EXPECT_EQ(w.stream, (Bytes{0, 0, 0, 0})); // the placeholder only
+
+    auto changed = PackageFile(dir / "p.cab", TextBytes(70000));
+    changed.FileSize = 65536; // measured before the file grew
+    EXPECT_EQ(Compress(changed, 2, 70000).code, 2);
+}
+
+TEST(CompressPackage, CompressorFailureIsCode1) {
+    vxtest::TempDir dir;
+    const auto p = PackageFile(dir / "p.cab", TextBytes(65536 * 6));
+    for (unsigned threads : {1u, 4u}) {
+        std::atomic<int> calls{0};
+        auto failsOnThird = [&](const std::uint8_t* d, std::size_t n, Bytes& out) {
+            return ++calls != 3 && vx::DeflateCompress(d, n, out);
+        };
+        EXPECT_EQ(Compress(p, threads, p.FileSize, failsOnThird).code, 1) << threads;
+    }
+}
+
+TEST(CopyBlockStream, CopiesTheBytesAndAdvancesDone) {
+    const Bytes earlier = {9, 9, 1, 2, 3, 4, 5, 9};
+    MemorySource source(earlier);
+    MemorySink sink;
+    std::uint64_t done = 100;
+    std::vector<std::uint32_t> percents;
+    ASSERT_TRUE(vx::CopyBlockStream(
+        source, 2, 5, sink, 100, done, [&](std::uint32_t p) { percents.push_back(p); }, 200));
+    EXPECT_EQ(sink.Bytes(), (Bytes{1, 2, 3, 4, 5}));
+    EXPECT_EQ(done, 200u);
+    EXPECT_EQ(percents.back(), 100u);
+    MemorySource shortSource(earlier);
+    EXPECT_FALSE(vx::CopyBlockStream(shortSource, 4, 5, sink, 1, done, nullptr, 1));
+}
+
+TEST(Percent, IntegerPercentWithoutOverflow) {
+    const struct {
+        std::uint64_t done, total;
+        std::uint32_t percent;
+    } cases[] = {{0, 0, 0},
+                 {5, 0, 0},
+                 {1, 3, 33},
+                 {2, 3, 66},
+                 {3, 3, 100},
+                 {4, 3, 100},
+                 {UINT64_MAX / 2, UINT64_MAX, 49},
+                 {0xFFFFFFFFull, 0x1FFFFFFFEull, 50}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vx::Percent(c.done, c.total), c.percent) << c.done << "/" << c.total;
+}
+
+} // namespace
