@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace vx::runtimes {
 
@@ -21,6 +22,9 @@ constexpr std::uint32_t kSubdirectoryBit = 0x80000000u;
 constexpr std::uint32_t kPeOffsetField = 60;
 constexpr std::uint32_t kGroupHeaderSize = 6;
 constexpr std::uint32_t kGroupEntrySize = 14;
+// Far above any real icon group (a 256x256 true-colour image is 270 KB); a
+// damaged group that names one large resource many times stops here.
+constexpr std::uint64_t kMaxGroupBytes = 16u << 20;
 
 struct Processor {
     const char* name;
@@ -178,12 +182,13 @@ bool ReadRuntimeImageInfo(const std::uint8_t* data, std::size_t size, RuntimeIma
     std::uint32_t length = 0;
     if (!processor || !tree.Find(kRtRcData, kPlatformVariantId, variant, length))
         return false;
-    const std::string platform(reinterpret_cast<const char*>(variant), length);
+    // A view, not a copy: a damaged length may be as large as the file.
+    const std::string_view platform(reinterpret_cast<const char*>(variant), length);
     if (std::find(kPlatforms.begin(), kPlatforms.end(), platform) == kPlatforms.end())
         return false;
     info.machine = processor->machine;
     info.processor = processor->name;
-    info.platform = platform;
+    info.platform = std::string(platform);
     return true;
 }
 
@@ -201,11 +206,13 @@ bool ReadGroupIconImages(const std::uint8_t* data, std::size_t size,
     const std::uint32_t count = U16At(group + 4);
     if (count == 0 || kGroupHeaderSize + std::uint64_t(count) * kGroupEntrySize > length)
         return false;
+    std::uint64_t total = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* entry = group + kGroupHeaderSize + i * kGroupEntrySize;
         const std::uint8_t* image = nullptr;
         std::uint32_t imageSize = 0;
-        if (!tree.Find(kRtIcon, std::uint16_t(U16At(entry + 12)), image, imageSize)) {
+        if (!tree.Find(kRtIcon, std::uint16_t(U16At(entry + 12)), image, imageSize) ||
+            (total += imageSize) > kMaxGroupBytes) {
             images.clear();
             return false;
         }

@@ -1,5 +1,6 @@
 #include "packages/CECAB.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -127,6 +128,8 @@ std::string ToMacroForm(std::string_view text, bool folder, bool quote,
     r = ReplaceTextAll(r, "%WINDIR%\\HELP\\", "%HelpDir%\\");
     r = ReplaceTextAll(r, "%ProgramsDir%\\" + programGroup + "\\", "%ProgramGroupDir%\\");
     r = ReplaceTextAll(r, "Storage Card\\", "%StorageCard%\\");
+    if (r.find('%') == std::string::npos)
+        return r; // no folder macro to translate
     for (int n = 1; n <= 19; ++n) {
         // "%CE8%" and "%CE14%" both name the games folder; which one is
         // translated depends on whether the text is a shortcut folder.
@@ -148,6 +151,7 @@ void TCESetupBase::ClearArrays() {
     Files.clear();
     RegValues.clear();
     Shortcuts.clear();
+    FileSources.clear();
 }
 
 bool TCESetupBase::LoadSetupFile(const TByteStream&) {
@@ -228,7 +232,26 @@ bool TCESetup::ReadCabinet(const std::string& path) {
     RegValues = reader->RegValues;
     Shortcuts = reader->Shortcuts;
     Project = reader->Project;
+    FileSources = reader->FileSources;
     return ok;
+}
+
+std::string SourceEntryOf(const TCESetupBase& setup, std::size_t fileIndex,
+                          const TCABFileContents& contents) {
+    if (fileIndex >= setup.Files.size())
+        return {};
+    if (fileIndex < setup.FileSources.size()) {
+        const std::string& source = setup.FileSources[fileIndex];
+        for (const TCABFileEntry& e : contents)
+            if (SameTextAscii(e.Name, source))
+                return e.Name;
+        return {};
+    }
+    const std::int32_t id = setup.Files[fileIndex].Id;
+    for (const TCABFileEntry& e : contents)
+        if (ExtensionNumber(e.Name) == id)
+            return e.Name;
+    return {};
 }
 
 } // namespace vx

@@ -66,6 +66,10 @@ public:
     std::vector<TCEINFRegValue> RegValues;
     std::vector<TCEINFShortcut> Shortcuts;
     TCEINFProject Project;
+    // XML only: the Source value (cabinet entry name) of each element of
+    // Files, in the same order. Empty for the binary format, whose files are
+    // held by the entry whose extension number is the file's Id.
+    std::vector<std::string> FileSources;
 
     // Parses a setup-information file held in memory into the model.
     virtual bool LoadSetupFile(const TByteStream& stream);
@@ -112,6 +116,12 @@ protected:
 private:
     class Walk;
 };
+
+// The name of the cabinet entry that holds element `fileIndex` of
+// setup.Files: the entry named by its Source (XML), or the first entry whose
+// extension number is the file's Id (binary). Empty when there is none.
+std::string SourceEntryOf(const TCESetupBase& setup, std::size_t fileIndex,
+                          const TCABFileContents& contents);
 
 // Reads a package with the binary reader when it has a ".000" entry, else
 // with the XML reader, and keeps a copy of that reader's model.

@@ -17,7 +17,7 @@ using namespace cecab;
 class TSetupXML::Walk {
 public:
     explicit Walk(TSetupXML& m)
-        : m_(m), items_(m.Parser.Items), budget_(64 * items_.size() + 100000) {}
+        : m_(m), items_(m.Parser.Items), budget_(8 * items_.size() + 10000) {}
 
     void Run() {
         std::size_t i = 0;
@@ -148,6 +148,7 @@ private:
             f.Flags = 1;
             f.FileName = file;
             m_.Files.push_back(std::move(f));
+            m_.FileSources.push_back(Attr(*tag, "value"));
         }
         return i + 1;
     }

@@ -3,7 +3,7 @@
 
 #include "BuildTestSupport.h"
 #include "CePackages.h"
-#include "IconTestFiles.h"
+#include "IconTestSupport.h"
 #include "builder/BuildSetup.h"
 #include "project/SystemFuncs.h"
 #include "runtimes/RuntimeImages.h"

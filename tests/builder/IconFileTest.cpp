@@ -1,6 +1,6 @@
 // The icon-file reader and the icon tests of kinds 0, 4 and 7.
 
-#include "IconTestFiles.h"
+#include "IconTestSupport.h"
 #include "builder/ExeIcon.h"
 #include "builder/IconsFuncs.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
 // The icon writer: the author's icon images go over the runtime image's own
 // icon images, in place, and nothing else of the file changes.
 
-#include "IconTestFiles.h"
+#include "IconTestSupport.h"
 #include "RuntimeImage.h"
 #include "builder/ExeIcon.h"
 #include "support/TestSupport.h"
@@ -203,6 +203,53 @@ TEST_F(IconWriter, DamagedExecutablesGiveTheirCode) {
         vxtest::WriteBytes(exePath, c.exe);
         EXPECT_EQ(exeIcon.ApplyIcon(exePath, exePath), c.result) << c.name;
         EXPECT_TRUE(Exe() == c.exe) << c.name;
+    }
+}
+
+// Real device programs from Windows CE packages carry the same two slots as
+// our images; icoutils, reading them independently, finds our images there.
+TEST(IconWriterRealWorld, RealDeviceProgramsTakeTheIcon) {
+    if (!vxtest::HaveFixtures())
+        GTEST_SKIP() << "no real-world cabinets";
+    if (!vxtest::HaveTool("gcab") || !vxtest::HaveTool("wrestool"))
+        GTEST_SKIP() << "gcab or icoutils is not installed";
+    const struct {
+        const char* cabinet;
+        const char* program;
+        const char* largeId; // the program's RT_ICON names, as wrestool lists them
+        const char* smallId;
+    } cases[] = {
+        {"FakeGPS.CAB", "0FakeGPS.002", "2", "3"},
+        {"timepanic.cab", "00TipDev.001", "2", "3"},
+        {"BenchmarkDotNet_PPC.ARM.CAB", "BENCHM~1.001", "2", "3"},
+    };
+    const Bytes large = MakeIconImage({32, 32, 4, 11});
+    const Bytes small = MakeIconImage({16, 16, 4, 12});
+    for (const auto& c : cases) {
+        vxtest::TempDir dir;
+        const std::string cabinet = (vxtest::FixturesDir() / "cabs" / c.cabinet).string();
+        vxtest::RunCommand("gcab -x -C '" + dir.path().string() + "' '" + cabinet + "'");
+        const std::string program = (dir / c.program).string();
+        ASSERT_TRUE(vxtest::fs::exists(program)) << c.cabinet;
+        const Bytes original = vxtest::ReadBytes(program);
+        vx::TExeIcon exeIcon;
+        exeIcon.Icon = (dir / "author.ico").string();
+        vxtest::WriteBytes(exeIcon.Icon, MakeIconFile({large, small}));
+        ASSERT_EQ(exeIcon.ApplyIcon(program, program), vx::icWritten) << c.cabinet;
+
+        const Bytes after = vxtest::ReadBytes(program);
+        ASSERT_EQ(after.size(), original.size()) << c.cabinet;
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < after.size(); ++i)
+            changed += after[i] != original[i];
+        EXPECT_LE(changed, large.size() + small.size()) << c.cabinet;
+        const auto resource = [&](const char* id) {
+            const std::string text = vxtest::RunCommand("wrestool -x --raw -t3 -n" +
+                                                        std::string(id) + " '" + program + "'");
+            return Bytes(text.begin(), text.end());
+        };
+        EXPECT_EQ(resource(c.largeId), large) << c.cabinet;
+        EXPECT_EQ(resource(c.smallId), small) << c.cabinet;
     }
 }
 

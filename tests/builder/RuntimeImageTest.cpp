@@ -3,6 +3,8 @@
 
 #include "RuntimeImage.h"
 #include "DefaultArt.h"
+#include "IconTestSupport.h"
+#include "PeImage.h"
 #include "builder/ExeIcon.h"
 #include "builder/IconsFuncs.h"
 #include "support/TestSupport.h"
@@ -10,10 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include <array>
-#include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -30,19 +28,6 @@ std::uint16_t MachineOf(const std::string& processor) {
         if (processor == name)
             return machine;
     return 0;
-}
-
-bool HaveTool(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()))
-        out += buffer.data();
-    return out;
 }
 
 TEST(RuntimeImage, EverySixteenPairsImageReadsBack) {
@@ -84,11 +69,11 @@ TEST(RuntimeImage, PairsWithoutARuntimeMakeNothing) {
 }
 
 TEST(RuntimeImage, ThirdPartyToolsListTheResources) {
-    if (!HaveTool("wrestool") || !HaveTool("icotool"))
+    if (!vxtest::HaveTool("wrestool") || !vxtest::HaveTool("icotool"))
         GTEST_SKIP() << "icoutils is not installed";
     for (const auto& [processor, platform] : rt::RuntimePairs()) {
         const std::string path = (kImageDir / (processor + platform + ".vxrt")).string();
-        const std::string list = RunCommand("wrestool -l '" + path + "'");
+        const std::string list = vxtest::RunCommand("wrestool -l '" + path + "'");
         for (const char* resource :
              {"--type=14 --name=128 --language=1033",
               "--type=3 --name=1 --language=1033 [type=icon offset=0x2",
@@ -103,8 +88,10 @@ TEST(RuntimeImage, ThirdPartyToolsListTheResources) {
         "--icon --index=1 --width=32 --height=32 --bit-depth=4 --palette-size=16\n"
         "--icon --index=2 --width=16 --height=16 --bit-depth=4 --palette-size=16\n";
     const std::string image = (kImageDir / "ARM_PPC.vxrt").string();
-    EXPECT_EQ(RunCommand("wrestool -x -t14 -n128 '" + image + "' | icotool -l -"), expected);
-    EXPECT_EQ(RunCommand("icotool -l '" + (kProgramDir / "DefIcon.ico").string() + "'"), expected);
+    EXPECT_EQ(vxtest::RunCommand("wrestool -x -t14 -n128 '" + image + "' | icotool -l -"),
+              expected);
+    EXPECT_EQ(vxtest::RunCommand("icotool -l '" + (kProgramDir / "DefIcon.ico").string() + "'"),
+              expected);
 }
 
 TEST(RuntimeImage, DefaultIconBesideTheProgramPassesTheIconTest) {
@@ -167,6 +154,27 @@ TEST(RuntimeImage, DamagedImagesAreRefused) {
     const std::string text(image.begin(), image.end());
     EXPECT_EQ(firstInfo, text.find("_HPC") + 4);
     EXPECT_GT(firstIcons, 0x400u);
+}
+
+// A damaged group that names one large icon image many times is refused
+// instead of copying it over and over.
+TEST(RuntimeImage, GroupNamingOneLargeImageManyTimesIsRefused) {
+    rt::PeImageSpec spec;
+    spec.Machine = 0x01C0;
+    spec.Code = {0};
+    Bytes group = {0, 0, 1, 0, 100, 0};
+    for (int i = 0; i < 100; ++i)
+        group.insert(group.end(), {32, 32, 16, 0, 1, 0, 4, 0, 0, 0, 0x10, 0, 1, 0});
+    spec.Resources = {{3, 1, 1033, Bytes(1u << 20, 0x55)}, {14, 128, 1033, group}};
+    const Bytes image = rt::BuildPeImage(spec);
+    std::vector<Bytes> icons;
+    EXPECT_FALSE(rt::ReadGroupIconImages(image.data(), image.size(), icons));
+    EXPECT_TRUE(icons.empty());
+    group[4] = 2; // two copies are fine
+    spec.Resources[1].Data.assign(group.begin(), group.begin() + 6 + 2 * 14);
+    const Bytes sane = rt::BuildPeImage(spec);
+    EXPECT_TRUE(rt::ReadGroupIconImages(sane.data(), sane.size(), icons));
+    EXPECT_EQ(icons.size(), 2u);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // vxtool commands of the package analysis:
 //   identify [--json] CAB...   application name and processor of each package
-//   setupinfo [--json] CAB     the whole setup information of one package
+//   setupinfo [--json] CAB     the whole setup information of one package;
+//                              each file also names the cabinet entry holding
+//                              it ("SourceEntry")
 
 #include "app/vxtool/VxTool.h"
 #include "packages/CECAB.h"
@@ -81,6 +83,13 @@ template <typename T, typename F> std::string Array(const std::vector<T>& items,
     return out + "  ]";
 }
 
+bool Readable(const std::string& file) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (f)
+        std::fclose(f);
+    return f != nullptr;
+}
+
 bool TakeJsonFlag(std::vector<std::string>& args) {
     bool json = false;
     std::vector<std::string> rest;
@@ -123,8 +132,9 @@ int RunIdentify(const std::vector<std::string>& argsIn) {
             std::printf("%s: identified, processor %d (%s), name \"%s\"\n", file.c_str(), processor,
                         ProcessorText(processor), utf8Name.c_str());
         } else {
-            std::printf("%s: not identified (no readable Windows CE setup information)\n",
-                        file.c_str());
+            std::printf("%s: not identified (%s)\n", file.c_str(),
+                        Readable(file) ? "no readable Windows CE setup information"
+                                       : "cannot read the file");
         }
     }
     if (json) {
@@ -154,7 +164,8 @@ std::string ProjectJson(const TCEINFProject& p) {
     return o.Str();
 }
 
-std::string SetupJson(const std::string& file, const TCESetup& s) {
+std::string SetupJson(const std::string& file, const TCESetup& s,
+                      const TCABFileContents& contents) {
     std::string out = "{\n";
     const auto member = [&](const char* key, const std::string& json, bool last = false) {
         out += "  " + Quoted(key) + ": " + json + (last ? "\n" : ",\n");
@@ -168,7 +179,9 @@ std::string SetupJson(const std::string& file, const TCESetup& s) {
     member("Dirs", Array(s.Dirs, [](const TCEINFDir& e) {
                return Object().Add("Id", e.Id).Add("Path", Ansi(e.Path)).Str();
            }));
-    member("Files", Array(s.Files, [](const TCEINFFile& e) {
+    std::size_t index = 0;
+    member("Files", Array(s.Files, [&](const TCEINFFile& e) {
+               const std::string source = SourceEntryOf(s, index++, contents);
                return Object()
                    .Add("Id", e.Id)
                    .Add("DestDir", Ansi(e.DestDir))
@@ -176,6 +189,7 @@ std::string SetupJson(const std::string& file, const TCESetup& s) {
                    .Add("Flags", static_cast<long long>(static_cast<std::uint32_t>(e.Flags)))
                    .Add("FileName", Ansi(e.FileName))
                    .Add("SourcePath", Ansi(e.SourcePath))
+                   .Add("SourceEntry", Ansi(source))
                    .Str();
            }));
     member("RegPaths", Array(s.RegPaths, [](const TCEINFRegPath& e) {
@@ -250,13 +264,15 @@ int RunSetupInfo(const std::vector<std::string>& argsIn) {
         ok = false;
     }
     if (!ok) {
-        std::fprintf(stderr, "vxtool: %s: no readable Windows CE setup information\n",
-                     file.c_str());
+        std::fprintf(stderr, "vxtool: %s: %s\n", file.c_str(),
+                     Readable(file) ? "no readable Windows CE setup information"
+                                    : "cannot read the file");
         return 1;
     }
-    if (json)
-        std::fputs(SetupJson(file, setup).c_str(), stdout);
-    else
+    if (json) {
+        cabinet.ListContents();
+        std::fputs(SetupJson(file, setup, cabinet.CABFileContents).c_str(), stdout);
+    } else
         PrintSetupText(setup);
     return 0;
 }

@@ -1,7 +1,12 @@
 #pragma once
-// Icon images and ".ico" files made at test time.
+// Icon images and ".ico" files made at test time, and the third-party tools
+// (icoutils, gcab) that check our files independently.
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace vxtest {
@@ -70,6 +75,21 @@ inline std::vector<std::uint8_t> MakeIconFile(const std::vector<IconSpec>& specs
     for (const IconSpec& spec : specs)
         images.push_back(MakeIconImage(spec));
     return MakeIconFile(images);
+}
+
+inline bool HaveTool(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The standard output of a shell command, byte for byte.
+inline std::string RunCommand(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    char buffer[4096];
+    std::size_t got = 0;
+    while (pipe && (got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
+        out.append(buffer, got);
+    return out;
 }
 
 } // namespace vxtest
