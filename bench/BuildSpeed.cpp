@@ -232,12 +232,14 @@ int main(int argc, char** argv) {
     }
     std::printf("package: 64 MiB for all processors on _HPC, 5 setup packages, %u threads\n",
                 std::max(1u, std::thread::hardware_concurrency()));
-    std::printf("%-42s %8.1f MB/s  %6.2f s  output %llu bytes\n",
-                "build as shipped:", writtenMB / shipped.seconds, shipped.seconds,
-                static_cast<unsigned long long>(shipped.outputBytes));
-    std::printf("%-42s %8.1f MB/s  %6.2f s  output %llu bytes\n",
-                "plain (1 thread, zlib 9, no reuse):", writtenMB / slow.seconds, slow.seconds,
-                static_cast<unsigned long long>(slow.outputBytes));
+    const struct {
+        const char* name;
+        const Run& run;
+    } rows[] = {{"build as shipped:", shipped}, {"plain (1 thread, zlib 9, no reuse):", slow}};
+    for (const auto& r : rows)
+        std::printf("%-36s %7.1f MB/s %7.2f s (CPU %6.2f s)  output %llu bytes\n", r.name,
+                    writtenMB / r.run.seconds, r.run.seconds, r.run.cpuSeconds,
+                    static_cast<unsigned long long>(r.run.outputBytes));
     std::printf("%-42s %8.1f x\n", "speed-up:", slow.seconds / shipped.seconds);
     double load[1] = {0};
     if (getloadavg(load, 1) == 1)
