@@ -7,7 +7,7 @@
 // The package is system executables and libraries followed by a MSZIP
 // cabinet of them made with gcab: what Windows CE packages hold.
 //
-//   bench_build_speed [--keep]
+//   bench_build_speed [--keep]   (--keep leaves the package in the temporary folder)
 
 #include "builder/BuildSetup.h"
 #include "format/SetupPackageFormat.h"
@@ -97,15 +97,20 @@ bool MakePackage(const fs::path& dir, const fs::path& package, std::uint64_t siz
         return false;
     fs::remove_all(staging);
     std::ofstream out(package, std::ios::binary | std::ios::trunc);
+    // Repeats the files until the size is reached; a pass that adds nothing
+    // means the files cannot be read.
     std::uint64_t rawLeft = size / 2;
-    while (rawLeft)
+    for (std::uint64_t before = rawLeft + 1; rawLeft && rawLeft < before;) {
+        before = rawLeft;
         for (const auto& b : binaries)
-            if (rawLeft)
-                Append(out, b, rawLeft);
+            Append(out, b, rawLeft);
+    }
     std::uint64_t cabLeft = size - size / 2;
-    while (cabLeft)
+    for (std::uint64_t before = cabLeft + 1; cabLeft && cabLeft < before;) {
+        before = cabLeft;
         Append(out, dir / "bins.cab", cabLeft);
-    return static_cast<bool>(out);
+    }
+    return out && rawLeft == 0 && cabLeft == 0;
 }
 
 // The device runtime images only need to exist for the build; their size is
@@ -131,8 +136,17 @@ vx::ProjectState Project(const fs::path& package, const fs::path& output) {
     return project;
 }
 
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto sec = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return sec(usage.ru_utime) + sec(usage.ru_stime);
+}
+
 struct Run {
     double seconds = 0;
+    double cpuSeconds = 0; // of all threads: tells what other load on the machine took
+
     std::uint64_t outputBytes = 0;
     int code = -1;
 };
@@ -142,9 +156,11 @@ Run Build(const fs::path& package, const fs::path& output, const vx::BuildOption
     vx::ProjectState project = Project(package, output);
     vx::BuildProgress quiet;
     Run run;
+    const double cpu0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     run.code = vx::BuildSetup(project, quiet, false, options);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    run.cpuSeconds = CpuSeconds() - cpu0;
     for (const auto& e : fs::directory_iterator(output))
         run.outputBytes += e.file_size();
     return run;
@@ -157,9 +173,9 @@ long PeakKiB() {
 }
 
 // In a fresh process, so that nothing of the other builds counts.
-long PeakOfBuildIn(const fs::path& dir, std::uint64_t sizeMiB) {
+long PeakOfBuildIn(const fs::path& package, const fs::path& output) {
     const std::string cmd = "'" + fs::read_symlink("/proc/self/exe").string() + "' --peak '" +
-                            dir.string() + "' " + std::to_string(sizeMiB);
+                            package.string() + "' '" + output.string() + "'";
     std::FILE* child = popen(cmd.c_str(), "r");
     long kib = -1;
     if (child) {
@@ -170,25 +186,28 @@ long PeakOfBuildIn(const fs::path& dir, std::uint64_t sizeMiB) {
     return kib;
 }
 
-int PeakMode(const fs::path& dir, std::uint64_t sizeMiB) {
+int PeakMode(const fs::path& package, const fs::path& output) {
     RegisterBenchRuntimes();
-    const fs::path work = dir / ("peak" + std::to_string(sizeMiB));
-    fs::create_directories(work);
-    const fs::path package = work / "package.bin";
-    if (!MakePackage(work, package, sizeMiB * kMiB))
-        return 1;
-    const long before = PeakKiB();
-    const Run run = Build(package, work / "out", {});
-    std::printf("%ld %ld\n", PeakKiB(), before);
-    fs::remove_all(work);
+    const Run run = Build(package, output, {});
+    std::printf("%ld\n", PeakKiB());
     return run.code;
+}
+
+// A package of copies of another, for a larger build with the same data.
+bool Repeat(const fs::path& from, const fs::path& to, int times) {
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < times; ++i) {
+        std::ifstream in(from, std::ios::binary);
+        out << in.rdbuf();
+    }
+    return static_cast<bool>(out);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--peak")
-        return PeakMode(argv[2], std::strtoull(argv[3], nullptr, 10));
+        return PeakMode(argv[2], argv[3]);
     const bool keep = argc == 2 && std::string(argv[1]) == "--keep";
     RegisterBenchRuntimes();
     const fs::path dir = fs::temp_directory_path() / ("vx-bench-" + std::to_string(getpid()));
@@ -213,21 +232,34 @@ int main(int argc, char** argv) {
     }
     std::printf("package: 64 MiB for all processors on _HPC, 5 setup packages, %u threads\n",
                 std::max(1u, std::thread::hardware_concurrency()));
-    std::printf("%-42s %8.1f MB/s  %6.2f s  output %llu bytes\n",
-                "build as shipped:", writtenMB / shipped.seconds, shipped.seconds,
-                static_cast<unsigned long long>(shipped.outputBytes));
-    std::printf("%-42s %8.1f MB/s  %6.2f s  output %llu bytes\n",
-                "plain (1 thread, zlib 9, no reuse):", writtenMB / slow.seconds, slow.seconds,
-                static_cast<unsigned long long>(slow.outputBytes));
+    const struct {
+        const char* name;
+        const Run& run;
+    } rows[] = {{"build as shipped:", shipped}, {"plain (1 thread, zlib 9, no reuse):", slow}};
+    for (const auto& r : rows)
+        std::printf("%-36s %7.1f MB/s %7.2f s (CPU %6.2f s)  output %llu bytes\n", r.name,
+                    writtenMB / r.run.seconds, r.run.seconds, r.run.cpuSeconds,
+                    static_cast<unsigned long long>(r.run.outputBytes));
     std::printf("%-42s %8.1f x\n", "speed-up:", slow.seconds / shipped.seconds);
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1)
+        std::printf("%-42s %8.1f (on %u cores: figures are lower while other work runs)\n",
+                    "load average:", load[0], std::max(1u, std::thread::hardware_concurrency()));
     std::printf("%-42s %s\n", "output no larger than plain:",
                 shipped.outputBytes <= slow.outputBytes ? "yes" : "NO");
-    if (!keep)
-        fs::remove_all(dir / "shipped"), fs::remove_all(dir / "plain"), fs::remove(package);
-    for (std::uint64_t size : {64u, 256u}) {
-        const long kib = PeakOfBuildIn(dir, size);
-        std::printf("peak memory, build with a %3llu MiB package: %ld KiB\n",
-                    static_cast<unsigned long long>(size), kib);
+    fs::remove_all(dir / "shipped");
+    fs::remove_all(dir / "plain");
+    const fs::path large = dir / "package256.bin";
+    if (!Repeat(package, large, 4))
+        return 1;
+    const struct {
+        const char* size;
+        fs::path package;
+    } peaks[] = {{"64", package}, {"256", large}};
+    for (const auto& p : peaks) {
+        const long kib = PeakOfBuildIn(p.package, dir / "peak");
+        fs::remove_all(dir / "peak");
+        std::printf("peak memory, build with a %3s MiB package: %ld KiB\n", p.size, kib);
     }
     if (!keep)
         fs::remove_all(dir);

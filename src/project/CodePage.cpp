@@ -1,5 +1,6 @@
 #include "project/CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -148,6 +149,13 @@ std::string WideToUtf8(std::u16string_view wide) {
         AppendUtf8(out, cp);
     }
     return out;
+}
+
+bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b) {
+    auto fold = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? c + 32 : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {

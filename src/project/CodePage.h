@@ -22,6 +22,9 @@ std::string WideToAnsi(std::u16string_view wide);
 std::u16string Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::u16string_view wide);
 
+// Compares two texts folding the ASCII letters only.
+bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b);
+
 // Windows-1252 to UTF-8 (for printing 8-bit texts).
 std::string AnsiToUtf8(std::string_view ansi);
 

@@ -147,17 +147,6 @@ std::u16string DecodeFile(std::string_view bytes) {
     return AnsiToWide(bytes);
 }
 
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char16_t c) -> char16_t { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // A decimal number with an optional sign and any number of digits. Numbers
 // beyond the int range saturate: they name no message either way.
 bool ParseTagNumber(std::u16string_view text, long long& number) {
@@ -191,7 +180,7 @@ Tag ReadTag(std::u16string_view text, std::size_t at, std::u16string_view expect
     while (dot < text.size() && text[dot] != u'.' && text[dot] != kCr)
         ++dot;
     if (dot >= text.size() || text[dot] != u'.' ||
-        !EqualsNoCase(text.substr(at, dot - at), expected))
+        !EqualsAsciiNoCase(text.substr(at, dot - at), expected))
         return {};
     std::size_t close = dot + 1;
     while (close < text.size() && text[close] != u'>' && text[close] != kCr && text[close] != kLf)

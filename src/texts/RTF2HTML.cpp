@@ -41,19 +41,8 @@ struct TLINKDATA {
     std::int32_t CharsLeft = 0;
 };
 
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char16_t c) -> char16_t { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
-
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && EqualsAsciiNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 // The ranges are of the code page: "\'92" (a closing quote) is 146.
@@ -646,7 +635,7 @@ std::u16string PlainTextToRichText(std::u16string_view plain) {
 }
 
 bool IsSetupVariable(std::u16string_view name) {
-    return EqualsNoCase(name, u"%SoftwareName%") || EqualsNoCase(name, u"%CompanyName%");
+    return EqualsAsciiNoCase(name, u"%SoftwareName%") || EqualsAsciiNoCase(name, u"%CompanyName%");
 }
 
 } // namespace vx

@@ -266,6 +266,47 @@ TEST_F(BuildSetupTest, RemovedPackageFileIsE5AndOnlyThatSetupPackageIsDeleted) {
                   u"computer and try to build your project again."});
 }
 
+// A compressor failing on a text gives E3, on a package piece E4; either way
+// the partly written setup package is deleted and the one finished before
+// stays.
+TEST_F(BuildSetupTest, CompressorFailuresAreE3AndE4AndRemoveThePartialFile) {
+    // One setup package compresses 32 texts (install directory, component
+    // name, 30 messages), then the package's 3 pieces: ARM takes calls 1-35,
+    // X86 36-70.
+    const struct {
+        int failingCall;
+        int code;
+        const char16_t* message;
+    } cases[] = {
+        {36, vx::kBuildE3,
+         u"Veltrix could not compress the setup strings, please try to build your project "
+         u"again."},
+        {69, vx::kBuildE4,
+         u"Norvane Zip internal compression error, please report this error to Veltrix "
+         u"technical support."},
+    };
+    const fs::path cab = dir / "all.bin";
+    WriteBytes(cab, PseudoRandomBytes(150000, 5));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        fs::remove_all(dir / "out");
+        auto project = TestProject(dir, vx::dpPocketPC4);
+        AddPackage(project, cab, vx::ppAll, true);
+        int calls = 0;
+        vx::BuildOptions options;
+        options.reuseBlockStreams = false;
+        options.compression.threads = 1;
+        options.compression.compress = [&](const std::uint8_t* d, std::size_t n, Bytes& out) {
+            return ++calls != c.failingCall && vx::DeflateCompress(d, n, out);
+        };
+        progress = {};
+        EXPECT_EQ(vx::BuildSetup(project, progress, false, options), c.code);
+        EXPECT_EQ(progress.errors, std::vector<std::u16string>{c.message});
+        EXPECT_EQ(FileNames(dir / "out"), std::vector<std::string>{"Test App.ARM.exe"});
+        EXPECT_EQ(ReadSetupPackage(Out("Test App.ARM.exe")).error, FormatError::None);
+    }
+}
+
 TEST_F(BuildSetupTest, OutputFolderThatCannotTakeFilesIsE1) {
     auto project = MixedProject(vx::dpPocketPC4);
     project.OutputDir = (dir / "no such folder").string();

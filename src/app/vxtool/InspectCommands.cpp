@@ -1,6 +1,7 @@
 // vxtool inspect / verify: what a setup package holds, and whether every one
 // of its streams reads back to the sizes it announces.
 
+#include "app/vxtool/Json.h"
 #include "app/vxtool/VxTool.h"
 #include "format/SetupPackageFormat.h"
 #include "project/CodePage.h"
@@ -20,38 +21,6 @@ struct Inspected {
 
 std::string Utf8(const std::u16string& text) {
     return WideToUtf8(text);
-}
-
-std::string JsonString(const std::string& utf8) {
-    std::string out = "\"";
-    for (unsigned char c : utf8) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
 }
 
 // One line of a text that may span several, for the plain listing.
@@ -108,27 +77,27 @@ void PrintPlain(const Inspected& in) {
 void PrintJson(const Inspected& in) {
     const auto& d = in.data;
     std::printf("{\n  \"setupDataOffset\": %u,\n", d.SetupDataOffset);
-    std::printf("  \"softwareName\": %s,\n", JsonString(Utf8(d.SoftwareName)).c_str());
-    std::printf("  \"companyName\": %s,\n", JsonString(Utf8(d.CompanyName)).c_str());
-    std::printf("  \"installDir\": %s,\n", JsonString(Utf8(d.InstallDir)).c_str());
+    std::printf("  \"softwareName\": %s,\n", JsonQuote(Utf8(d.SoftwareName)).c_str());
+    std::printf("  \"companyName\": %s,\n", JsonQuote(Utf8(d.CompanyName)).c_str());
+    std::printf("  \"installDir\": %s,\n", JsonQuote(Utf8(d.InstallDir)).c_str());
     std::printf("  \"useDefaultLocation\": %u,\n  \"autoRun\": %u,\n  \"dialogs\": %u,\n",
                 d.UseDefaultLocation, d.AutoRun, d.Dialogs);
     std::printf("  \"variables\": [");
     for (std::size_t i = 0; i < d.Variables.size(); ++i)
         std::printf("%s\n    {\"name\": %s, \"value\": %s}", i ? "," : "",
-                    JsonString(Utf8(d.Variables[i].Name)).c_str(),
-                    JsonString(Utf8(d.Variables[i].Value)).c_str());
+                    JsonQuote(Utf8(d.Variables[i].Name)).c_str(),
+                    JsonQuote(Utf8(d.Variables[i].Value)).c_str());
     std::printf("%s],\n  \"packages\": [", d.Variables.empty() ? "" : "\n  ");
     for (std::size_t i = 0; i < d.Packages.size(); ++i) {
         const auto& r = d.Packages[i];
         std::printf("%s\n    {\"componentName\": %s, \"fileSize\": %u, \"blockCount\": %u, "
                     "\"dataOffset\": %u, \"useSetupDir\": %u, \"installByDefault\": %u}",
-                    i ? "," : "", JsonString(Utf8(r.ComponentName)).c_str(), r.FileSize,
+                    i ? "," : "", JsonQuote(Utf8(r.ComponentName)).c_str(), r.FileSize,
                     in.blockCounts[i], r.DataOffset, r.UseSetupDir, r.InstallByDefault);
     }
     std::printf("%s],\n  \"messages\": [", d.Packages.empty() ? "" : "\n  ");
     for (std::size_t i = 0; i < d.Messages.size(); ++i)
-        std::printf("%s\n    %s", i ? "," : "", JsonString(Utf8(d.Messages[i])).c_str());
+        std::printf("%s\n    %s", i ? "," : "", JsonQuote(Utf8(d.Messages[i])).c_str());
     std::printf("%s]\n}\n", d.Messages.empty() ? "" : "\n  ");
 }
 

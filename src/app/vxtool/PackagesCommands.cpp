@@ -4,6 +4,7 @@
 //                              each file also names the cabinet entry holding
 //                              it ("SourceEntry")
 
+#include "app/vxtool/Json.h"
 #include "app/vxtool/VxTool.h"
 #include "packages/CECAB.h"
 #include "packages/PackageIdentification.h"
@@ -21,50 +22,16 @@ const char* ProcessorText(TPackageProcessor code) {
     return code <= ppInvalid ? names[code] : "Invalid";
 }
 
-// A JSON string literal of UTF-8 text.
-std::string Quoted(const std::string& utf8) {
-    std::string out = "\"";
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += ch;
-            }
-        }
-    }
-    return out + "\"";
-}
-
 // A JSON string of an 8-bit setup-information text.
 std::string Ansi(const std::string& text) {
-    return Quoted(AnsiToUtf8(text));
+    return JsonQuote(AnsiToUtf8(text));
 }
 
 // Collects "key": value members of one JSON object.
 class Object {
 public:
     Object& Add(const char* key, const std::string& json) {
-        body_ += (body_.empty() ? "" : ", ") + Quoted(key) + ": " + json;
+        body_ += (body_.empty() ? "" : ", ") + JsonQuote(key) + ": " + json;
         return *this;
     }
     Object& Add(const char* key, long long value) { return Add(key, std::to_string(value)); }
@@ -120,11 +87,11 @@ int RunIdentify(const std::vector<std::string>& argsIn) {
         const std::string utf8Name = WideToUtf8(name);
         if (json) {
             Object o;
-            o.Add("file", Quoted(file)).Add("identified", ok ? "true" : "false");
+            o.Add("file", JsonQuote(file)).Add("identified", ok ? "true" : "false");
             if (ok)
-                o.Add("name", Quoted(utf8Name))
+                o.Add("name", JsonQuote(utf8Name))
                     .Add("processor", processor)
-                    .Add("processorName", Quoted(ProcessorText(processor)));
+                    .Add("processorName", JsonQuote(ProcessorText(processor)));
             else
                 o.Add("name", "null").Add("processor", "null").Add("processorName", "null");
             objects.push_back(o.Str());
@@ -168,10 +135,10 @@ std::string SetupJson(const std::string& file, const TCESetup& s,
                       const TCABFileContents& contents) {
     std::string out = "{\n";
     const auto member = [&](const char* key, const std::string& json, bool last = false) {
-        out += "  " + Quoted(key) + ": " + json + (last ? "\n" : ",\n");
+        out += "  " + JsonQuote(key) + ": " + json + (last ? "\n" : ",\n");
     };
-    member("file", Quoted(file));
-    member("reader", Quoted(s.ReaderKind == TCESetup::rkBinary ? "binary" : "xml"));
+    member("file", JsonQuote(file));
+    member("reader", JsonQuote(s.ReaderKind == TCESetup::rkBinary ? "binary" : "xml"));
     member("Project", ProjectJson(s.Project));
     member("Strings", Array(s.Strings, [](const TCEINFString& e) {
                return Object().Add("Id", e.Id).Add("Text", Ansi(e.Text)).Str();
