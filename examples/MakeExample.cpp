@@ -1,9 +1,12 @@
 // Makes the example project examples/hello: three small Windows CE packages
 // (a legacy one for all processors, a legacy ARM one, a Windows Mobile 2003
-// one with an XML setup file) put together with gcab, and Hello.vxp.
+// one with an XML setup file) put together with gcab, and Hello.vxp. Each
+// package's setup information installs its payload file into the install
+// folder, so a device run shows the files landing.
 //
 //   vx_make_example OUTPUT_FOLDER
 
+#include "PackagesTestSupport.h"
 #include "builder/CePackages.h"
 #include "project/ProjectFile.h"
 #include "project/VeltrixData.h"
@@ -29,6 +32,57 @@ std::unique_ptr<vx::TPACKAGEFILE> Package(const vxtest::fs::path& cab, const std
     return p;
 }
 
+// A package with a legacy binary setup file installing one file into the
+// install folder; the cabinet entry's extension number is the file's id.
+vxtest::fs::path LegacyPackage(const vxtest::fs::path& dir, const std::string& cabName,
+                               const std::string& appName, std::uint32_t processor,
+                               const std::string& fileName, const Bytes& payload) {
+    vxtest::InfSpec spec;
+    spec.processor = processor;
+    spec.appName = appName;
+    spec.provider = "Example Company";
+    spec.strings = {{1, "%CE1%\\" + appName}};
+    spec.dirs = {{1, {1}}};
+    spec.files = {{1, 1, 1, 0, fileName}};
+    return vxtest::MakeCabinet(
+        dir, cabName, {{"SETUP~1.000", vxtest::BuildInf(spec)}, {"PAYLOAD~1.001", payload}});
+}
+
+// A Windows Mobile 2003 package whose _setup.xml extracts one file into the
+// install folder.
+vxtest::fs::path XmlPackage(const vxtest::fs::path& dir, const std::string& cabName,
+                            const std::string& appName, const std::string& fileName,
+                            const Bytes& payload) {
+    const std::string folder = "%CE1%\\" + appName;
+    const std::string xml = "<wap-provisioningdoc>\r\n"
+                            "  <characteristic type=\"Install\">\r\n"
+                            "    <parm name=\"InstallPhase\" value=\"install\" />\r\n"
+                            "    <parm name=\"AppName\" value=\"" +
+                            appName +
+                            "\" />\r\n"
+                            "    <parm name=\"InstallDir\" value=\"" +
+                            folder +
+                            "\" />\r\n"
+                            "  </characteristic>\r\n"
+                            "  <characteristic type=\"FileOperation\">\r\n"
+                            "    <characteristic type=\"" +
+                            folder +
+                            "\" translation=\"install\">\r\n"
+                            "      <characteristic type=\"MakeDir\" />\r\n"
+                            "      <characteristic type=\"" +
+                            fileName +
+                            "\" translation=\"install\">\r\n"
+                            "        <characteristic type=\"Extract\">\r\n"
+                            "          <parm name=\"Source\" value=\"PAYLOAD~1.001\" />\r\n"
+                            "        </characteristic>\r\n"
+                            "      </characteristic>\r\n"
+                            "    </characteristic>\r\n"
+                            "  </characteristic>\r\n"
+                            "</wap-provisioningdoc>\r\n";
+    return vxtest::MakeCabinet(dir, cabName,
+                               {{"_setup.xml", Text(xml)}, {"PAYLOAD~1.001", payload}});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -39,14 +93,13 @@ int main(int argc, char** argv) {
     const vxtest::fs::path out = vxtest::fs::absolute(argv[1]);
     const vxtest::fs::path packages = out / "packages";
     vxtest::fs::create_directories(packages);
-    // The payloads are small and made up; the runtime installs them as files.
-    const auto all =
-        vxtest::MakeLegacyPackage(packages, "HelloData.cab", "Hello Data", 0,
-                                  Text("Hello from Veltrix: this file goes to every device.\r\n"));
-    const auto arm = vxtest::MakeLegacyPackage(packages, "HelloARM.cab", "Hello for ARM", 2577,
-                                               vxtest::PseudoRandomBytes(40000, 7));
-    const auto mobile = vxtest::MakeXmlPackage(packages, "HelloMobile.cab", "Hello Mobile",
-                                               Text("Hello, Windows Mobile!\r\n"));
+    // The payloads are small and made up; the device installs them as files.
+    const auto all = LegacyPackage(packages, "HelloData.cab", "Hello Data", 0, "hello.txt",
+                                   Text("Hello from Veltrix: this file goes to every device.\r\n"));
+    const auto arm = LegacyPackage(packages, "HelloARM.cab", "Hello for ARM", 2577, "hello.bin",
+                                   vxtest::PseudoRandomBytes(40000, 7));
+    const auto mobile = XmlPackage(packages, "HelloMobile.cab", "Hello Mobile", "mobile.txt",
+                                   Text("Hello, Windows Mobile!\r\n"));
 
     vx::ProjectState project = vx::NewProjectState();
     project.SoftwareName = u"Hello Veltrix";
