@@ -1,6 +1,7 @@
 // Setup packages built by the build pipeline from a project with real Windows
 // CE cabinets, run headless in the emulator program.
 
+#include "EmulatorProgram.h"
 #include "RuntimeImages.h"
 #include "builder/BuildSetup.h"
 #include "format/SetupPackageFormat.h"
@@ -9,17 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sys/wait.h>
-
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
+using vxtest::RunResult;
 
 class BuiltSetup : public ::testing::Test {
 protected:
@@ -59,28 +54,12 @@ protected:
 
     // The cabinet's entries as an independent tool extracts them.
     std::vector<std::uint8_t> Entry(const std::string& cab, const std::string& entry) {
-        const fs::path out = dir_ / ("x-" + cab);
-        if (!fs::exists(out)) {
-            fs::create_directories(out);
-            const std::string cmd =
-                "gcab -x -C '" + out.string() + "' '" + Cab(cab).string() + "' >/dev/null 2>&1";
-            if (std::system(cmd.c_str()) != 0)
-                ADD_FAILURE() << "gcab cannot extract " << cab;
-        }
-        return vxtest::ReadBytes(out / entry);
+        return vxtest::GcabEntry(Cab(cab), entry, dir_.path());
     }
 
     RunResult Emulate(const fs::path& setup, const std::string& script,
                       const std::string& more = "") {
-        const fs::path out = dir_ / "transcript.txt";
-        const std::string cmd = "'" + std::string(VX_DEVICE_EXE) + "' run '" + setup.string() +
-                                "' --device '" + device_.string() + "' --script '" + script + "' " +
-                                more + " > '" + out.string() + "' 2>&1";
-        RunResult run;
-        run.status = WEXITSTATUS(std::system(cmd.c_str()));
-        const auto bytes = vxtest::ReadBytes(out);
-        run.out.assign(bytes.begin(), bytes.end());
-        return run;
+        return vxtest::RunEmulatorProgram(VX_DEVICE_EXE, setup, device_, script, more, dir_.path());
     }
 
     bool Has(const fs::path& relative) const { return fs::exists(device_ / relative); }

@@ -2,13 +2,11 @@
 // emulator program: files land where the cabinet's setup information says,
 // with the bytes of the cabinet's entries.
 
+#include "EmulatorProgram.h"
 #include "SetupPackageMaker.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <sys/wait.h>
 
 namespace {
 
@@ -31,10 +29,7 @@ const Installed kBlackjack[] = {
     {"Program Files/Games/Blackjack Sample", "Blackjack Support.dll", "SELFRE~1.006"},
 };
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
+using vxtest::RunResult;
 
 class DeviceEndToEnd : public ::testing::Test {
 protected:
@@ -46,15 +41,7 @@ protected:
 
     // The cabinet's entries as an independent tool extracts them.
     std::vector<std::uint8_t> Entry(const fs::path& cab, const std::string& entry) {
-        const fs::path out = dir_ / ("x-" + cab.filename().string());
-        if (!fs::exists(out)) {
-            fs::create_directories(out);
-            const std::string cmd =
-                "gcab -x -C '" + out.string() + "' '" + cab.string() + "' >/dev/null 2>&1";
-            if (std::system(cmd.c_str()) != 0)
-                ADD_FAILURE() << "gcab cannot extract " << cab;
-        }
-        return vxtest::ReadBytes(out / entry);
+        return vxtest::GcabEntry(cab, entry, dir_.path());
     }
 
     fs::path Package(const vxtest::SetupPackageSpec& spec) {
@@ -65,15 +52,7 @@ protected:
 
     RunResult Emulate(const fs::path& setup, const std::string& script,
                       const std::string& more = "") {
-        const fs::path out = dir_ / "transcript.txt";
-        const std::string cmd = "'" + std::string(VX_DEVICE_EXE) + "' run '" + setup.string() +
-                                "' --device '" + device_.string() + "' --script '" + script + "' " +
-                                more + " > '" + out.string() + "' 2>&1";
-        RunResult run;
-        run.status = WEXITSTATUS(std::system(cmd.c_str()));
-        const auto bytes = vxtest::ReadBytes(out);
-        run.out.assign(bytes.begin(), bytes.end());
-        return run;
+        return vxtest::RunEmulatorProgram(VX_DEVICE_EXE, setup, device_, script, more, dir_.path());
     }
 
     std::string RegistryText() {
