@@ -122,6 +122,33 @@ TEST(RichTextToHTML, ProducesTheExactTagSequence) {
         EXPECT_EQ(Html(c.rtf), c.html) << c.what;
 }
 
+// Readings of rules that could be taken either way; these are the decided ones.
+TEST(RichTextToHTML, FollowsTheDecidedReadings) {
+    const HtmlCase cases[] = {
+        {"a tab inside a link does not count as one of its characters",
+         Doc("\\pard www.ab\\tab .com x\\par"),
+         "<p>" + kF + "<a href=\"www.ab.com\">www.ab\t.com</a> x</font></p>\r\n"},
+        {"only the parameter \"0\" turns bold off", Doc("\\pard\\b00 A\\par"),
+         "<p>" + kF + "<b>A</b></font></p>\r\n"},
+        {"ul with any parameter underlines", Doc("\\pard\\ul0 A\\par"),
+         "<p>" + kF + "<u>A</u></font></p>\r\n"},
+        {"plain resets the colour without a font tag",
+         Doc(kRed + "\\pard\\cf1 A\\plain B\\cf1 C\\par"),
+         "<p><font face=\"Tahoma\" color=\"#FF0000\" size=\"2\">AB<font color=\"#FF0000\">C</font>"
+         "</font></p>\r\n"},
+        {"a parameter beyond 32 bits takes the default", Doc("\\pard\\fs4294967312 A\\par"),
+         "<p><font face=\"Tahoma\" size=\"1\">A</font></p>\r\n"},
+        {"a hex byte cut short at the end counts as 0", kHead + "\\pard A\\'3", "<p>" + kF + "A0"},
+        {"deflang resets the formatting", Doc("\\pard\\qc\\b\\fs24 A\\par\\deflang1033 B\\par"),
+         "<p align=center><font face=\"Tahoma\" size=\"6\"><b>A</b></font></p>\r\n<p>" + kF +
+             "B</font></p>\r\n"},
+        {"deflang in capitals is another word", Doc("\\pard\\b A\\par\\DEFLANG1033 B\\par"),
+         "<p>" + kF + "<b>A</b></font></p>\r\n<p><b>" + kF + "B</b></font></p>\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Html(c.rtf), c.html) << c.what;
+}
+
 TEST(RichTextToHTML, FrameOfPlainTextMakesOneParagraphPerLine) {
     const HtmlCase cases[] = {
         {"one line", "Hello world", "<p>" + kF + "Hello world</font></p>\r\n"},
