@@ -153,8 +153,10 @@ TEST_F(BuildSetupTest, Sh4OnlyProjectOnPocketPCBuildsNothingAndSucceeds) {
 // The report's first line holds the software name in upper case, whatever
 // its script.
 TEST_F(BuildSetupTest, ReportHeaderUpperCasesTheWholeName) {
-    if (!newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{}))
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    if (!utf8)
         GTEST_SKIP() << "no C.UTF-8 locale";
+    freelocale(utf8);
     const struct {
         const char16_t* name;
         const char16_t* header;
