@@ -9,7 +9,9 @@
 #include "texts/RTF2HTML.h"
 
 #include <array>
+#include <locale.h>
 #include <map>
+#include <wctype.h>
 
 namespace vx {
 namespace {
@@ -35,17 +37,30 @@ std::u16string Number(std::uint64_t n) {
     return Utf8ToWide(std::to_string(n));
 }
 
-// Upper case of the letters a user is likely to type: ASCII, Latin-1,
-// Greek and Cyrillic.
+// Upper case of the letters a user is likely to type when the system has no
+// UTF-8 locale: ASCII, Latin-1, Greek and Cyrillic.
+char16_t UpperCaseFallback(char16_t c) {
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
+        (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
+        return static_cast<char16_t>(c - 0x20);
+    if (c >= 0x450 && c <= 0x45F)
+        return static_cast<char16_t>(c - 0x50);
+    return c == 0xFF ? char16_t(0x178) : c;
+}
+
+// Upper case of each UTF-16 unit by the simple Unicode mapping, so names in
+// any script (Polish, Czech, Turkish, Greek with its final sigma...) come out
+// whole.
 std::u16string UpperCase(std::u16string text) {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
     for (char16_t& c : text) {
-        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
-            (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
-            c = static_cast<char16_t>(c - 0x20);
-        else if (c >= 0x450 && c <= 0x45F)
-            c = static_cast<char16_t>(c - 0x50);
-        else if (c == 0xFF)
-            c = 0x178;
+        if (!utf8) {
+            c = UpperCaseFallback(c);
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            const wint_t upper = towupper_l(c, utf8);
+            if (upper <= 0xFFFF)
+                c = static_cast<char16_t>(upper);
+        }
     }
     return text;
 }

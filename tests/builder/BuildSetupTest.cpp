@@ -7,6 +7,7 @@
 #include "texts/RTF2HTML.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 namespace {
 
@@ -147,6 +148,34 @@ TEST_F(BuildSetupTest, Sh4OnlyProjectOnPocketPCBuildsNothingAndSucceeds) {
     EXPECT_TRUE(FileNames(dir / "out").empty());
     EXPECT_EQ(progress.ReportText(), u"TEST APP SETUP PACKAGES INFORMATION\n\n\n"
                                      u"The packages were built successfully.\n");
+}
+
+// The report's first line holds the software name in upper case, whatever
+// its script.
+TEST_F(BuildSetupTest, ReportHeaderUpperCasesTheWholeName) {
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    if (!utf8)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    freelocale(utf8);
+    const struct {
+        const char16_t* name;
+        const char16_t* header;
+    } cases[] = {
+        {u"M\u00fcller app", u"M\u00dcLLER APP"},
+        {u"Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105",
+         u"ZA\u017b\u00d3\u0141\u0106 G\u0118\u015aL\u0104"},
+        {u"\u03c3\u03bf\u03c6\u03cc\u03c2", u"\u03a3\u039f\u03a6\u038c\u03a3"},
+        {u"\u0161kola \u0131\u011f", u"\u0160KOLA I\u011e"},
+        {u"\u0451\u0436 \u00ff", u"\u0401\u0416 \u0178"},
+    };
+    auto project = TestProject(dir, vx::dpPocketPC);
+    AddPackage(project, MakeLegacyPackage(dir.path(), "sh4.cab", "Sh4", 10005, {1}), vx::ppSH4);
+    for (const auto& c : cases) {
+        project.SoftwareName = c.name;
+        ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+        ASSERT_FALSE(progress.report.empty());
+        EXPECT_EQ(progress.report[0], std::u16string(c.header) + u" SETUP PACKAGES INFORMATION");
+    }
 }
 
 TEST_F(BuildSetupTest, ReportOfASmallProject) {
