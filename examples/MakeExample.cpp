@@ -37,15 +37,15 @@ std::unique_ptr<vx::TPACKAGEFILE> Package(const vxtest::fs::path& cab, const std
 vxtest::fs::path LegacyPackage(const vxtest::fs::path& dir, const std::string& cabName,
                                const std::string& appName, std::uint32_t processor,
                                const std::string& fileName, const Bytes& payload) {
-    vxtest::InfSpec spec;
-    spec.processor = processor;
-    spec.appName = appName;
-    spec.provider = "Example Company";
-    spec.strings = {{1, "%CE1%\\" + appName}};
-    spec.dirs = {{1, {1}}};
-    spec.files = {{1, 1, 1, 0, fileName}};
+    vxtest::InfRecipe recipe;
+    recipe.processor = processor;
+    recipe.appName = appName;
+    recipe.provider = "Example Company";
+    recipe.strings = {{1, "%CE1%\\" + appName}};
+    recipe.dirs = {{1, {1}}};
+    recipe.files = {{1, 1, 1, 0, fileName}};
     return vxtest::MakeCabinet(
-        dir, cabName, {{"SETUP~1.000", vxtest::BuildInf(spec)}, {"PAYLOAD~1.001", payload}});
+        dir, cabName, {{"SETUP~1.000", vxtest::BuildInf(recipe)}, {"PAYLOAD~1.001", payload}});
 }
 
 // A Windows Mobile 2003 package whose _setup.xml extracts one file into the

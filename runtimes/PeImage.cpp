@@ -152,15 +152,15 @@ std::vector<std::uint8_t> BuildResourceSection(std::vector<PeResource> resources
     return out;
 }
 
-std::vector<std::uint8_t> BuildPeImage(const PeImageSpec& spec) {
+std::vector<std::uint8_t> BuildPeImage(const PeImageRecipe& recipe) {
     const Section text{".text",
                        kTextRva,
-                       std::uint32_t(spec.Code.size()),
+                       std::uint32_t(recipe.Code.size()),
                        kHeadersSize,
-                       AlignUp(std::uint32_t(spec.Code.size()), kFileAlignment),
+                       AlignUp(std::uint32_t(recipe.Code.size()), kFileAlignment),
                        0x60000020}; // code, execute, read
     const std::uint32_t rsrcRva = AlignUp(text.rva + text.virtualSize, kSectionAlignment);
-    const std::vector<std::uint8_t> rsrcBytes = BuildResourceSection(spec.Resources, rsrcRva);
+    const std::vector<std::uint8_t> rsrcBytes = BuildResourceSection(recipe.Resources, rsrcRva);
     const Section rsrc{".rsrc",
                        rsrcRva,
                        std::uint32_t(rsrcBytes.size()),
@@ -174,7 +174,7 @@ std::vector<std::uint8_t> BuildPeImage(const PeImageSpec& spec) {
     const std::size_t pe = kPeOffset;
     SetBytes(out, pe, std::string_view("PE\0\0", 4));
     const std::size_t file = pe + 4;
-    SetU16(out, file, spec.Machine);
+    SetU16(out, file, recipe.Machine);
     SetU16(out, file + 2, 2); // sections
     SetU16(out, file + 16, kOptionalHeaderSize);
     SetU16(out, file + 18, 0x010F); // executable, 32-bit, relocations and symbols stripped
@@ -189,10 +189,10 @@ std::vector<std::uint8_t> BuildPeImage(const PeImageSpec& spec) {
     SetU32(out, opt + 28, kImageBase);
     SetU32(out, opt + 32, kSectionAlignment);
     SetU32(out, opt + 36, kFileAlignment);
-    SetU16(out, opt + 40, spec.SubsystemMajor); // operating system version
-    SetU16(out, opt + 42, spec.SubsystemMinor);
-    SetU16(out, opt + 48, spec.SubsystemMajor);
-    SetU16(out, opt + 50, spec.SubsystemMinor);
+    SetU16(out, opt + 40, recipe.SubsystemMajor); // operating system version
+    SetU16(out, opt + 42, recipe.SubsystemMinor);
+    SetU16(out, opt + 48, recipe.SubsystemMajor);
+    SetU16(out, opt + 50, recipe.SubsystemMinor);
     SetU32(out, opt + 56, imageSize);
     SetU32(out, opt + 60, kHeadersSize);
     SetU16(out, opt + 68, kSubsystemWindowsCeGui);
@@ -206,7 +206,7 @@ std::vector<std::uint8_t> BuildPeImage(const PeImageSpec& spec) {
     const std::size_t sections = opt + kOptionalHeaderSize;
     PutSectionHeader(out, sections, text);
     PutSectionHeader(out, sections + 40, rsrc);
-    std::copy(spec.Code.begin(), spec.Code.end(), out.begin() + text.rawOffset);
+    std::copy(recipe.Code.begin(), recipe.Code.end(), out.begin() + text.rawOffset);
     std::copy(rsrcBytes.begin(), rsrcBytes.end(), out.begin() + rsrc.rawOffset);
     return out;
 }

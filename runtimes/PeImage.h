@@ -25,7 +25,7 @@ struct PeResource {
 std::vector<std::uint8_t> BuildResourceSection(std::vector<PeResource> resources,
                                                std::uint32_t sectionRva);
 
-struct PeImageSpec {
+struct PeImageRecipe {
     std::uint16_t Machine = 0;
     std::uint16_t SubsystemMajor = 0; // Windows CE version the image asks for
     std::uint16_t SubsystemMinor = 0;
@@ -34,6 +34,6 @@ struct PeImageSpec {
 };
 
 // A PE32 image with the Windows CE GUI subsystem (9).
-std::vector<std::uint8_t> BuildPeImage(const PeImageSpec& spec);
+std::vector<std::uint8_t> BuildPeImage(const PeImageRecipe& recipe);
 
 } // namespace vx::runtimes

@@ -239,13 +239,13 @@ std::vector<std::uint8_t> MakeRuntimeImage(const std::string& processor,
                                        [&](const Processor& q) { return processor == q.name; });
     const std::vector<std::uint8_t> large = DrawDefaultIconImage(32);
     const std::vector<std::uint8_t> small = DrawDefaultIconImage(16);
-    PeImageSpec spec;
-    spec.Machine = p.machine;
+    PeImageRecipe recipe;
+    recipe.Machine = p.machine;
     // Windows Mobile 2003 is Windows CE 4.20; the older platforms ask for 3.0.
-    spec.SubsystemMajor = platform == "_PPC4" ? 4 : 3;
-    spec.SubsystemMinor = platform == "_PPC4" ? 20 : 0;
-    spec.Code = p.code;
-    spec.Resources = {
+    recipe.SubsystemMajor = platform == "_PPC4" ? 4 : 3;
+    recipe.SubsystemMinor = platform == "_PPC4" ? 20 : 0;
+    recipe.Code = p.code;
+    recipe.Resources = {
         {kRtIcon, kLargeIconId, kLanguageUsEnglish, large},
         {kRtIcon, kSmallIconId, kLanguageUsEnglish, small},
         {kRtGroupIcon, kIconGroupId, kLanguageUsEnglish, GroupIconDirectory(large, small)},
@@ -253,7 +253,7 @@ std::vector<std::uint8_t> MakeRuntimeImage(const std::string& processor,
         {kRtRcData, kPlatformVariantId, kLanguageUsEnglish,
          std::vector<std::uint8_t>(platform.begin(), platform.end())},
     };
-    return BuildPeImage(spec);
+    return BuildPeImage(recipe);
 }
 
 } // namespace vx::runtimes

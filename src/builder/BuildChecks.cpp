@@ -10,16 +10,6 @@
 namespace vx {
 namespace {
 
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return FoldAscii(x) == FoldAscii(y);
-           });
-}
-
 // A path of a Windows project: a drive ("X:") or a server ("\\server").
 bool IsWindowsPath(const std::string& path) {
     return (path.size() >= 2 && path[1] == ':') || path.rfind("\\\\", 0) == 0;
@@ -41,7 +31,7 @@ bool FileExists(const std::string& path) {
 bool IsPackageInProject(const ProjectState& project, const std::string& path) {
     return std::any_of(project.Packages.begin(), project.Packages.end(), [&](const auto& p) {
         if (IsWindowsPath(path) && IsWindowsPath(p->FileName))
-            return EqualNoCase(p->FileName, path);
+            return EqualsAsciiNoCase(p->FileName, path);
         return p->FileName == path;
     });
 }

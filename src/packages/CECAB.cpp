@@ -1,4 +1,5 @@
 #include "packages/CECAB.h"
+#include "project/CodePage.h"
 
 #include <algorithm>
 #include <array>
@@ -114,16 +115,16 @@ std::string ToMacroForm(std::string_view text, bool folder, bool quote,
     std::string r(text);
     if (quote)
         r = ReplaceTextAll(r, "&QUOT;", "\"");
-    if (SameTextAscii(r, RemoveBackslash(defaultInstallDir)))
+    if (EqualsAsciiNoCase(r, RemoveBackslash(defaultInstallDir)))
         return "%InstallDir%";
-    if (SameTextAscii(r, "%WINDIR%\\HELP"))
+    if (EqualsAsciiNoCase(r, "%WINDIR%\\HELP"))
         return "%HelpDir%";
-    if (SameTextAscii(r, "%ProgramsDir%\\" + programGroup))
+    if (EqualsAsciiNoCase(r, "%ProgramsDir%\\" + programGroup))
         return "%ProgramGroupDir%";
-    if (SameTextAscii(r, "STORAGE CARD"))
+    if (EqualsAsciiNoCase(r, "STORAGE CARD"))
         return "%StorageCard%";
     const std::string installDir = AppendBackslash(defaultInstallDir);
-    if (!SameTextAscii(installDir, "%InstallDir%\\"))
+    if (!EqualsAsciiNoCase(installDir, "%InstallDir%\\"))
         r = ReplaceTextAll(r, installDir, "%InstallDir%\\");
     r = ReplaceTextAll(r, "%WINDIR%\\HELP\\", "%HelpDir%\\");
     r = ReplaceTextAll(r, "%ProgramsDir%\\" + programGroup + "\\", "%ProgramGroupDir%\\");
@@ -243,7 +244,7 @@ std::string SourceEntryOf(const TCESetupBase& setup, std::size_t fileIndex,
     if (fileIndex < setup.FileSources.size()) {
         const std::string& source = setup.FileSources[fileIndex];
         for (const TCABFileEntry& e : contents)
-            if (SameTextAscii(e.Name, source))
+            if (EqualsAsciiNoCase(e.Name, source))
                 return e.Name;
         return {};
     }

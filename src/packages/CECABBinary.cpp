@@ -12,6 +12,7 @@
 // 2^32 from wrapping around.
 
 #include "packages/CECAB.h"
+#include "project/CodePage.h"
 
 #include <unordered_map>
 
@@ -182,7 +183,7 @@ private:
             return {};
         const std::uint64_t end = at + 4 + b_.U16(at + 2);
         std::string path = m_.ToMacroForm(JoinedPath(at + 4, end, folder), folder, false);
-        if (!path.empty() && SameTextAscii(path, RemoveBackslash(m_.Project.DefaultInstallDir)))
+        if (!path.empty() && EqualsAsciiNoCase(path, RemoveBackslash(m_.Project.DefaultInstallDir)))
             path = "%InstallDir%";
         return path;
     }
@@ -251,7 +252,7 @@ void BinaryParse::ReadStrings() {
     m_.Strings.push_back(TCEINFString{0, "%InstallDir%"});
     for (std::uint32_t id = 1; id <= Count(0); ++id) {
         std::string s = String(static_cast<std::uint16_t>(id), false);
-        if (SameTextAscii(s, m_.Project.DefaultInstallDir))
+        if (EqualsAsciiNoCase(s, m_.Project.DefaultInstallDir))
             m_.Strings.front().Id = static_cast<std::uint16_t>(id);
         else
             m_.Strings.push_back(TCEINFString{static_cast<std::uint16_t>(id), std::move(s)});
@@ -264,7 +265,7 @@ void BinaryParse::ReadDirs() {
         const std::uint16_t id = b_.U16(at);
         const std::uint64_t end = at + 4 + b_.U16(at + 2);
         std::string path = JoinedPath(at + 4, end, false);
-        if (SameTextAscii(path, m_.Project.DefaultInstallDir))
+        if (EqualsAsciiNoCase(path, m_.Project.DefaultInstallDir))
             m_.Dirs.front().Id = id;
         else
             m_.Dirs.push_back(TCEINFDir{id, std::move(path)});

@@ -9,6 +9,7 @@
 // with what it has read.
 
 #include "packages/CECAB.h"
+#include "project/CodePage.h"
 
 namespace vx {
 
@@ -41,7 +42,7 @@ public:
                     i = SkipElement(i);
             } else if (Is(*tag, "parm")) {
                 i = SkipElement(i);
-            } else if (SameTextAscii(tag->TagName, "/" + m_.RootElementName)) {
+            } else if (EqualsAsciiNoCase(tag->TagName, "/" + m_.RootElementName)) {
                 return;
             } else {
                 ++i;
@@ -61,7 +62,7 @@ private:
         return items_[i].Kind == TXMLItemKind::Tag ? &items_[i].Tag : nullptr;
     }
     static bool Is(const TXMLTag& tag, const char* name) {
-        return SameTextAscii(tag.TagName, name);
+        return EqualsAsciiNoCase(tag.TagName, name);
     }
 
     static std::string Attr(const TXMLTag& tag, const std::string& lowerName) {

@@ -1,4 +1,5 @@
 #include "packages/XMLPars.h"
+#include "project/CodePage.h"
 
 #include "packages/cabfiles.h"
 
@@ -222,7 +223,7 @@ void TXMLParser::Parse() {
             continue;
         }
         std::ptrdiff_t next;
-        if (SameTextAscii(LastTagName, "script") || SameTextAscii(LastTagName, "style")) {
+        if (EqualsAsciiNoCase(LastTagName, "script") || EqualsAsciiNoCase(LastTagName, "style")) {
             next = FindText(w, "</" + LastTagName, tagEnd + 1);
             if (next < 0)
                 return;

@@ -85,12 +85,11 @@ private:
     std::shared_ptr<Cache> cache_;
 };
 
-// ASCII-only case folding and comparison, used wherever the package formats
-// ignore the case of the letters A-Z.
+// ASCII-only case folding (comparison: EqualsAsciiNoCase of CodePage.h), used wherever the package
+// formats ignore the case of the letters A-Z.
 char AsciiUpper(char c);
 char AsciiLower(char c);
 std::string AsciiUpperCase(std::string s);
 std::string AsciiLowerCase(std::string s);
-bool SameTextAscii(const std::string& a, const std::string& b);
 
 } // namespace vx

@@ -158,6 +158,12 @@ bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b) {
                       [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
 }
 
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return fold(x) == fold(y); });
+}
+
 std::string AnsiToUtf8(std::string_view ansi) {
     return WideToUtf8(AnsiToWide(ansi));
 }

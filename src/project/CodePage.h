@@ -24,6 +24,7 @@ std::string WideToUtf8(std::u16string_view wide);
 
 // Compares two texts folding the ASCII letters only.
 bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b);
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b);
 
 // Windows-1252 to UTF-8 (for printing 8-bit texts).
 std::string AnsiToUtf8(std::string_view ansi);

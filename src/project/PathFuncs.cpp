@@ -1,5 +1,7 @@
 #include "project/PathFuncs.h"
 
+#include "project/CodePage.h"
+
 #include <filesystem>
 #include <vector>
 
@@ -8,19 +10,6 @@ namespace {
 
 bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
-    return true;
 }
 
 bool HasDriveLetter(std::string_view path) {
@@ -91,7 +80,7 @@ bool SameRoot(const PathParts& a, const PathParts& b) {
             for (char& c : *r)
                 if (c == '/')
                     c = '\\';
-        return EqualNoCase(ra, rb);
+        return EqualsAsciiNoCase(ra, rb);
     }
     return a.root == b.root;
 }

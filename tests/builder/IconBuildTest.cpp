@@ -72,7 +72,7 @@ TEST_F(IconBuild, SixteenColourIconLandsInBothSlots) {
 }
 
 TEST_F(IconBuild, IconThatFailsTheTestLeavesTheDefaultIcon) {
-    WriteBytes(dir / "app.ico", MakeIconFile(std::vector<IconSpec>{{48, 48, 4, 3}}));
+    WriteBytes(dir / "app.ico", MakeIconFile(std::vector<IconRecipe>{{48, 48, 4, 3}}));
     ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
     ExpectRuntimeParts({});
 }

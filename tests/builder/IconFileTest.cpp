@@ -11,7 +11,7 @@
 
 namespace {
 
-using vxtest::IconSpec;
+using vxtest::IconRecipe;
 using vxtest::MakeIconFile;
 using vxtest::MakeIconImage;
 
@@ -21,7 +21,7 @@ void SetU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t valu
 }
 
 TEST(IconFile, ReadsImagesWithTheirHeaderFields) {
-    const auto bytes = MakeIconFile(std::vector<IconSpec>{{32, 32, 4}, {16, 16, 4}, {48, 48, 8}});
+    const auto bytes = MakeIconFile(std::vector<IconRecipe>{{32, 32, 4}, {16, 16, 4}, {48, 48, 8}});
     vx::TIconFile icon;
     ASSERT_TRUE(vx::ParseIconFile(bytes.data(), bytes.size(), icon));
     ASSERT_EQ(icon.Images.size(), 3u);
@@ -64,7 +64,7 @@ TEST(IconFile, HeaderFieldsOfOddImages) {
 }
 
 TEST(IconFile, DamagedFilesAreRefused) {
-    const auto good = MakeIconFile(std::vector<IconSpec>{{32, 32, 4}, {16, 16, 4}});
+    const auto good = MakeIconFile(std::vector<IconRecipe>{{32, 32, 4}, {16, 16, 4}});
     const auto with = [&](auto change) {
         auto bytes = good;
         change(bytes);
@@ -103,7 +103,7 @@ TEST(IconFile, DamagedFilesAreRefused) {
 TEST(IconFile, IconTestsOfEachKind) {
     const struct {
         const char* name;
-        std::vector<IconSpec> images;
+        std::vector<IconRecipe> images;
         bool kind0, kind4, kind7;
     } cases[] = {
         {"32 and 16, 16 colours", {{32, 32, 4}, {16, 16, 4}}, true, false, false},

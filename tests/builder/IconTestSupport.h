@@ -11,7 +11,7 @@
 
 namespace vxtest {
 
-struct IconSpec {
+struct IconRecipe {
     int width;
     int height;
     int bits; // bits per pixel (planes 1)
@@ -25,22 +25,22 @@ inline void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes
 
 // A bitmap information header, palette, XOR bits and AND mask with
 // seed-dependent content: a 16x16 4-bit image is 296 bytes, 32x32 744.
-inline std::vector<std::uint8_t> MakeIconImage(const IconSpec& spec) {
+inline std::vector<std::uint8_t> MakeIconImage(const IconRecipe& recipe) {
     const auto rowBytes = [](int w, int bits) { return std::uint32_t((w * bits + 31) / 32 * 4); };
-    const std::uint32_t palette = spec.bits <= 8 ? (1u << spec.bits) * 4 : 0;
-    const std::uint32_t bits =
-        rowBytes(spec.width, spec.bits) * spec.height + rowBytes(spec.width, 1) * spec.height;
+    const std::uint32_t palette = recipe.bits <= 8 ? (1u << recipe.bits) * 4 : 0;
+    const std::uint32_t bits = rowBytes(recipe.width, recipe.bits) * recipe.height +
+                               rowBytes(recipe.width, 1) * recipe.height;
     std::vector<std::uint8_t> out;
     PutLe(out, 40, 4);
-    PutLe(out, std::uint32_t(spec.width), 4);
-    PutLe(out, std::uint32_t(spec.height * 2), 4);
+    PutLe(out, std::uint32_t(recipe.width), 4);
+    PutLe(out, std::uint32_t(recipe.height * 2), 4);
     PutLe(out, 1, 2);
-    PutLe(out, std::uint32_t(spec.bits), 2);
+    PutLe(out, std::uint32_t(recipe.bits), 2);
     PutLe(out, 0, 4);
     PutLe(out, bits, 4);
     for (int i = 0; i < 4; ++i)
         PutLe(out, 0, 4);
-    std::uint32_t state = spec.seed * 2654435761u + 12345;
+    std::uint32_t state = recipe.seed * 2654435761u + 12345;
     for (std::uint32_t i = 0; i < palette + bits; ++i) {
         state = state * 1103515245u + 12345;
         out.push_back(std::uint8_t(state >> 16));
@@ -70,10 +70,10 @@ MakeIconFile(const std::vector<std::vector<std::uint8_t>>& images) {
     return out;
 }
 
-inline std::vector<std::uint8_t> MakeIconFile(const std::vector<IconSpec>& specs) {
+inline std::vector<std::uint8_t> MakeIconFile(const std::vector<IconRecipe>& recipes) {
     std::vector<std::vector<std::uint8_t>> images;
-    for (const IconSpec& spec : specs)
-        images.push_back(MakeIconImage(spec));
+    for (const IconRecipe& recipe : recipes)
+        images.push_back(MakeIconImage(recipe));
     return MakeIconFile(images);
 }
 

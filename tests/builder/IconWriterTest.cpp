@@ -13,7 +13,7 @@
 
 namespace {
 
-using vxtest::IconSpec;
+using vxtest::IconRecipe;
 using vxtest::MakeIconFile;
 using vxtest::MakeIconImage;
 using Bytes = std::vector<std::uint8_t>;
@@ -107,8 +107,8 @@ TEST_F(IconWriter, IconsThatDoNotFitLeaveTheDefaultIcon) {
         int result;
         Bytes expected;
     } cases[] = {
-        {"48x48 only", MakeIconFile(std::vector<IconSpec>{{48, 48, 4}}), vx::icWritten, original},
-        {"256 colours only", MakeIconFile(std::vector<IconSpec>{{32, 32, 8}, {16, 16, 8}}),
+        {"48x48 only", MakeIconFile(std::vector<IconRecipe>{{48, 48, 4}}), vx::icWritten, original},
+        {"256 colours only", MakeIconFile(std::vector<IconRecipe>{{32, 32, 8}, {16, 16, 8}}),
          vx::icNoSlot, original},
         {"passes test 4 only, slot size", MakeIconFile({odd8Bit}), vx::icIncompatible, original},
         {"32x32 in 16 and 256 colours", MakeIconFile({large, MakeIconImage({32, 32, 8})}),
@@ -131,7 +131,7 @@ TEST_F(IconWriter, MissingFiles) {
     EXPECT_EQ(exeIcon.ApplyIcon(exePath, exePath), vx::icWritten);
     EXPECT_EQ(Exe(), original);
 
-    UseIcon(MakeIconFile(std::vector<IconSpec>{{16, 16, 4}}));
+    UseIcon(MakeIconFile(std::vector<IconRecipe>{{16, 16, 4}}));
     const std::string missing = (dir / "missing.exe").string();
     EXPECT_EQ(exeIcon.ApplyIcon(missing, missing), vx::icIoFailure);
     EXPECT_FALSE(vxtest::fs::exists(missing));
@@ -194,7 +194,7 @@ TEST_F(IconWriter, DamagedExecutablesGiveTheirCode) {
          vx::icIoFailure},
         {"cut in the large slot", cut(SlotOf(original, kLargeSlot) + 10), vx::icIoFailure},
     };
-    UseIcon(MakeIconFile(std::vector<IconSpec>{{32, 32, 4}}));
+    UseIcon(MakeIconFile(std::vector<IconRecipe>{{32, 32, 4}}));
     for (const auto& c : cases) {
         std::uint64_t offset = 0;
         EXPECT_EQ(vx::LocateIconSlot(c.exe.data(), c.exe.size(), kLargeSlot, true, offset),
@@ -262,7 +262,7 @@ TEST(IconWriterMutation, DamagedInputsNeverWriteOutside) {
     exeIcon.Icon = (dir / "author.ico").string();
     const std::string exePath = (dir / "mutant.exe").string();
     const Bytes runtime = Runtime();
-    const Bytes icon = MakeIconFile(std::vector<IconSpec>{{32, 32, 4, 1}, {16, 16, 4, 2}});
+    const Bytes icon = MakeIconFile(std::vector<IconRecipe>{{32, 32, 4, 1}, {16, 16, 4, 2}});
     std::mt19937 random(20260105);
     int results[4] = {};
     for (int round = 0; round < 3000; ++round) {

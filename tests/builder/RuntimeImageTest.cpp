@@ -159,20 +159,20 @@ TEST(RuntimeImage, DamagedImagesAreRefused) {
 // A damaged group that names one large icon image many times is refused
 // instead of copying it over and over.
 TEST(RuntimeImage, GroupNamingOneLargeImageManyTimesIsRefused) {
-    rt::PeImageSpec spec;
-    spec.Machine = 0x01C0;
-    spec.Code = {0};
+    rt::PeImageRecipe recipe;
+    recipe.Machine = 0x01C0;
+    recipe.Code = {0};
     Bytes group = {0, 0, 1, 0, 100, 0};
     for (int i = 0; i < 100; ++i)
         group.insert(group.end(), {32, 32, 16, 0, 1, 0, 4, 0, 0, 0, 0x10, 0, 1, 0});
-    spec.Resources = {{3, 1, 1033, Bytes(1u << 20, 0x55)}, {14, 128, 1033, group}};
-    const Bytes image = rt::BuildPeImage(spec);
+    recipe.Resources = {{3, 1, 1033, Bytes(1u << 20, 0x55)}, {14, 128, 1033, group}};
+    const Bytes image = rt::BuildPeImage(recipe);
     std::vector<Bytes> icons;
     EXPECT_FALSE(rt::ReadGroupIconImages(image.data(), image.size(), icons));
     EXPECT_TRUE(icons.empty());
     group[4] = 2; // two copies are fine
-    spec.Resources[1].Data.assign(group.begin(), group.begin() + 6 + 2 * 14);
-    const Bytes sane = rt::BuildPeImage(spec);
+    recipe.Resources[1].Data.assign(group.begin(), group.begin() + 6 + 2 * 14);
+    const Bytes sane = rt::BuildPeImage(recipe);
     EXPECT_TRUE(rt::ReadGroupIconImages(sane.data(), sane.size(), icons));
     EXPECT_EQ(icons.size(), 2u);
 }

@@ -44,9 +44,9 @@ protected:
         return vxtest::GcabEntry(cab, entry, dir_.path());
     }
 
-    fs::path Package(const vxtest::SetupPackageSpec& spec) {
+    fs::path Package(const vxtest::SetupPackageRecipe& recipe) {
         const fs::path file = dir_ / "Setup.exe";
-        vxtest::WriteBytes(file, vxtest::MakeSetupPackage(spec));
+        vxtest::WriteBytes(file, vxtest::MakeSetupPackage(recipe));
         return file;
     }
 
@@ -66,10 +66,10 @@ protected:
 
 TEST_F(DeviceEndToEnd, BinarySetupInformationInstallsFilesShortcutAndRegistry) {
     const fs::path cab = Cab("blkjack.ppc30_mips.CAB");
-    vxtest::SetupPackageSpec spec;
-    spec.Processor = "MIPS";
-    spec.Packages = {{u"Blackjack", vxtest::ReadBytes(cab)}};
-    const RunResult run = Emulate(Package(spec), "auto", "--cpu MIPS");
+    vxtest::SetupPackageRecipe recipe;
+    recipe.Processor = "MIPS";
+    recipe.Packages = {{u"Blackjack", vxtest::ReadBytes(cab)}};
+    const RunResult run = Emulate(Package(recipe), "auto", "--cpu MIPS");
     ASSERT_EQ(run.status, 0) << run.out;
     for (const auto& f : kBlackjack)
         EXPECT_EQ(vxtest::ReadBytes(device_ / f.deviceFolder / f.name), Entry(cab, f.sourceEntry))
@@ -88,11 +88,11 @@ TEST_F(DeviceEndToEnd, BinarySetupInformationInstallsFilesShortcutAndRegistry) {
 
 TEST_F(DeviceEndToEnd, XmlSetupInformationHonoursTheCustomFolder) {
     const fs::path cab = Cab("fdj-FlashSMS.cab");
-    vxtest::SetupPackageSpec spec;
-    spec.Dialogs = 8 | 16 | 32;
-    spec.Packages = {{u"FlashSMS", vxtest::ReadBytes(cab)}};
+    vxtest::SetupPackageRecipe recipe;
+    recipe.Dialogs = 8 | 16 | 32;
+    recipe.Packages = {{u"FlashSMS", vxtest::ReadBytes(cab)}};
     const RunResult run =
-        Emulate(Package(spec), "custom-location,next,dest:\\Storage Card\\SMS,next,next");
+        Emulate(Package(recipe), "custom-location,next,dest:\\Storage Card\\SMS,next,next");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(vxtest::ReadBytes(device_ / "Storage Card/SMS/FlashSMS.exe"),
               Entry(cab, "FlashSMS.001"));
@@ -103,16 +103,16 @@ TEST_F(DeviceEndToEnd, XmlSetupInformationHonoursTheCustomFolder) {
 
     // The default location: the cabinet's own folder.
     fs::remove_all(device_);
-    ASSERT_EQ(Emulate(Package(spec), "next,next").status, 0);
+    ASSERT_EQ(Emulate(Package(recipe), "next,next").status, 0);
     EXPECT_TRUE(fs::exists(device_ / "Program Files/FlashSMS/FlashSMS.exe"));
 }
 
 TEST_F(DeviceEndToEnd, CorruptedBlockInstallsNothingOfThatPackage) {
-    vxtest::SetupPackageSpec spec;
-    spec.Dialogs = 32;
-    spec.Packages = {{u"FlashSMS", vxtest::ReadBytes(Cab("fdj-FlashSMS.cab"))},
-                     {u"Blackjack", vxtest::ReadBytes(Cab("blkjack.ppc30_mips.CAB"))}};
-    auto bytes = vxtest::MakeSetupPackage(spec);
+    vxtest::SetupPackageRecipe recipe;
+    recipe.Dialogs = 32;
+    recipe.Packages = {{u"FlashSMS", vxtest::ReadBytes(Cab("fdj-FlashSMS.cab"))},
+                       {u"Blackjack", vxtest::ReadBytes(Cab("blkjack.ppc30_mips.CAB"))}};
+    auto bytes = vxtest::MakeSetupPackage(recipe);
     bytes[vxtest::FindBlockStream(bytes, 1).FirstBlockData + 200] ^= 0x5A;
     const fs::path setup = dir_ / "Damaged.exe";
     vxtest::WriteBytes(setup, bytes);
@@ -131,10 +131,10 @@ TEST_F(DeviceEndToEnd, HostileCabinetsInstallNothingAndNeverCrash) {
     for (const auto& e : fs::directory_iterator(hostile)) {
         if (!e.is_regular_file())
             continue;
-        vxtest::SetupPackageSpec spec;
-        spec.Dialogs = 0;
-        spec.Packages = {{u"Hostile", vxtest::ReadBytes(e.path())}};
-        const RunResult run = Emulate(Package(spec), "");
+        vxtest::SetupPackageRecipe recipe;
+        recipe.Dialogs = 0;
+        recipe.Packages = {{u"Hostile", vxtest::ReadBytes(e.path())}};
+        const RunResult run = Emulate(Package(recipe), "");
         // The installer's own result is not examined: the runtime ends normally.
         EXPECT_EQ(run.status, 0) << e.path() << "\n" << run.out;
         EXPECT_NE(run.out.find("[outcome]"), std::string::npos) << e.path();

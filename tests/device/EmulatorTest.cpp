@@ -177,18 +177,18 @@ struct EmulatorRig {
     vxtest::TempDir dir;
     fs::path setup = dir / "Demo_ARM.exe";
     fs::path device = dir / "device";
-    vxtest::SetupPackageSpec spec;
+    vxtest::SetupPackageRecipe recipe;
 
     EmulatorRig(std::uint8_t dialogs = 63) {
-        spec.Dialogs = dialogs;
-        spec.Packages = {
+        recipe.Dialogs = dialogs;
+        recipe.Packages = {
             {u"Core",
              FakeCab("Demo", "%CE1%\\Demo", "core.dll", vxtest::PseudoRandomBytes(90000, 1))},
             {u"Extras", FakeCab("Extras", "%CE1%\\Demo Extras", "extra.dat", {7, 7, 7})}};
     }
     RunResult Go(const std::string& script, std::vector<std::string> more = {}) {
         if (!fs::exists(setup))
-            vxtest::WriteBytes(setup, vxtest::MakeSetupPackage(spec));
+            vxtest::WriteBytes(setup, vxtest::MakeSetupPackage(recipe));
         std::vector<std::string> args = {"veltrix-device", "run",      setup.string(), "--device",
                                          device.string(),  "--script", script};
         args.insert(args.end(), more.begin(), more.end());
@@ -214,8 +214,8 @@ struct EmulatorRig {
 
 TEST(EmulatorRun, AutoInstallsEveryPackage) {
     EmulatorRig rig;
-    rig.spec.Messages = vxtest::DefaultDeviceTexts();
-    rig.spec.Messages[kMsgLicenceText] = u"Be nice.";
+    rig.recipe.Messages = vxtest::DefaultDeviceTexts();
+    rig.recipe.Messages[kMsgLicenceText] = u"Be nice.";
     const RunResult run = rig.Go("auto");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     for (const char* title :
@@ -232,7 +232,7 @@ TEST(EmulatorRun, AutoInstallsEveryPackage) {
 
 TEST(EmulatorRun, CustomFolderAndRegistryFile) {
     EmulatorRig rig(kPageLocation | kPageDestination | kPageReady);
-    rig.spec.Packages[1].UseSetupDir = 0;
+    rig.recipe.Packages[1].UseSetupDir = 0;
     const RunResult run = rig.Go("custom-location,next,dest:\\Storage Card\\Apps,next,next");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_TRUE(rig.Has("Storage Card/Apps/core.dll"));
@@ -274,7 +274,7 @@ TEST(EmulatorRun, EndsLikeCancelWhenNothingMoves) {
 
 TEST(EmulatorRun, CorruptedBlockShowsItsMessageAndInstallsNothingOfThatPackage) {
     EmulatorRig rig(kPageReady);
-    auto bytes = vxtest::MakeSetupPackage(rig.spec);
+    auto bytes = vxtest::MakeSetupPackage(rig.recipe);
     bytes[vxtest::FindBlockStream(bytes, 0).FirstBlockData + 100] ^= 0x55;
     vxtest::WriteBytes(rig.setup, bytes);
     const RunResult run = rig.Go("next");
@@ -288,7 +288,7 @@ TEST(EmulatorRun, CorruptedBlockShowsItsMessageAndInstallsNothingOfThatPackage) 
 
 TEST(EmulatorRun, ProcessorMustMatchTheDevice) {
     EmulatorRig rig;
-    rig.spec.Processor = "MIPS";
+    rig.recipe.Processor = "MIPS";
     RunResult run = rig.Go("auto", {"--cpu", "ARM"});
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find("built for MIPS"), std::string::npos) << run.err;
@@ -298,7 +298,7 @@ TEST(EmulatorRun, ProcessorMustMatchTheDevice) {
 
 TEST(EmulatorRun, AutoRunGateAndDamagedFile) {
     EmulatorRig rig;
-    rig.spec.AutoRun = 1;
+    rig.recipe.AutoRun = 1;
     RunResult run = rig.Go("auto");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out.find("[page]"), std::string::npos);
@@ -306,7 +306,7 @@ TEST(EmulatorRun, AutoRunGateAndDamagedFile) {
     EXPECT_EQ(run.status, 0);
 
     EmulatorRig bad;
-    auto bytes = vxtest::MakeSetupPackage(bad.spec);
+    auto bytes = vxtest::MakeSetupPackage(bad.recipe);
     bytes.back() = 'X';
     vxtest::WriteBytes(bad.setup, bytes);
     run = bad.Go("auto");

@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 
 TEST(GuiDevice, RendersEveryPageOffscreen) {
     vxtest::TempDir dir;
-    vxtest::SetupPackageSpec spec;
-    spec.Packages = {{u"Core", vxtest::PseudoRandomBytes(80000, 4)},
-                     {u"Extras", vxtest::PseudoRandomBytes(2000, 5)}};
+    vxtest::SetupPackageRecipe recipe;
+    recipe.Packages = {{u"Core", vxtest::PseudoRandomBytes(80000, 4)},
+                       {u"Extras", vxtest::PseudoRandomBytes(2000, 5)}};
     const fs::path setup = dir / "Demo_ARM.exe";
-    vxtest::WriteBytes(setup, vxtest::MakeSetupPackage(spec));
+    vxtest::WriteBytes(setup, vxtest::MakeSetupPackage(recipe));
     fs::create_directories(dir / "device" / "Storage Card");
     const fs::path shots = fs::path(VX_TEST_BINARY_DIR) / "device-snapshots";
     fs::remove_all(shots);
@@ -73,12 +73,12 @@ TEST(GuiDevice, PageSizeFollowsThePlatformVariant) {
     } cases[] = {{"_HPC", QSize(360, 195)}, {"_PSPC", QSize(210, 208)}, {"_PPC4", QSize(240, 269)}};
     for (const auto& c : cases) {
         vxtest::TempDir dir;
-        vxtest::SetupPackageSpec spec;
-        spec.Platform = c.platform;
-        spec.Processor = std::string(c.platform) == "_PPC4" ? "ARM" : "X86";
-        spec.Packages = {{u"Core", {1, 2, 3}}};
+        vxtest::SetupPackageRecipe recipe;
+        recipe.Platform = c.platform;
+        recipe.Processor = std::string(c.platform) == "_PPC4" ? "ARM" : "X86";
+        recipe.Packages = {{u"Core", {1, 2, 3}}};
         const fs::path setup = dir / "Setup.exe";
-        vxtest::WriteBytes(setup, vxtest::MakeSetupPackage(spec));
+        vxtest::WriteBytes(setup, vxtest::MakeSetupPackage(recipe));
         const std::string cmd =
             "VX_DEVICE_SNAPSHOTS='" + dir.path().string() + "' QT_QPA_PLATFORM=offscreen '" +
             std::string(VX_DEVICE_EXE) + "' run '" + setup.string() + "' --device '" +

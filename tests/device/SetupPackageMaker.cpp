@@ -55,25 +55,25 @@ void Check(bool ok) {
 
 } // namespace
 
-std::vector<std::uint8_t> MakeSetupPackage(const SetupPackageSpec& spec) {
+std::vector<std::uint8_t> MakeSetupPackage(const SetupPackageRecipe& recipe) {
     fmt::MemorySink sink;
-    const auto image = vx::runtimes::MakeRuntimeImage(spec.Processor, spec.Platform);
+    const auto image = vx::runtimes::MakeRuntimeImage(recipe.Processor, recipe.Platform);
     if (image.empty())
-        throw std::runtime_error("no runtime image for " + spec.Processor + spec.Platform);
+        throw std::runtime_error("no runtime image for " + recipe.Processor + recipe.Platform);
     Check(sink.Write(image.data(), image.size()));
     const auto setupDataOffset = static_cast<std::uint32_t>(sink.Position());
-    Check(fmt::WriteWideText(sink, spec.SoftwareName));
-    Check(fmt::WriteWideText(sink, spec.CompanyName));
-    Check(fmt::WriteCompressedText(sink, spec.InstallDir));
-    Check(fmt::WriteU8(sink, spec.UseDefaultLocation));
-    Check(fmt::WriteU8(sink, spec.AutoRun));
-    Check(fmt::WriteU8(sink, spec.Dialogs));
-    Check(fmt::WriteU32(sink, static_cast<std::uint32_t>(spec.Variables.size())));
-    for (const auto& [name, value] : spec.Variables)
+    Check(fmt::WriteWideText(sink, recipe.SoftwareName));
+    Check(fmt::WriteWideText(sink, recipe.CompanyName));
+    Check(fmt::WriteCompressedText(sink, recipe.InstallDir));
+    Check(fmt::WriteU8(sink, recipe.UseDefaultLocation));
+    Check(fmt::WriteU8(sink, recipe.AutoRun));
+    Check(fmt::WriteU8(sink, recipe.Dialogs));
+    Check(fmt::WriteU32(sink, static_cast<std::uint32_t>(recipe.Variables.size())));
+    for (const auto& [name, value] : recipe.Variables)
         Check(fmt::WriteCompressedText(sink, name) && fmt::WriteCompressedText(sink, value));
-    Check(fmt::WriteU32(sink, static_cast<std::uint32_t>(spec.Packages.size())));
+    Check(fmt::WriteU32(sink, static_cast<std::uint32_t>(recipe.Packages.size())));
     std::vector<std::uint32_t> recordPos;
-    for (const auto& p : spec.Packages) {
+    for (const auto& p : recipe.Packages) {
         fmt::PackageRecord r;
         r.UseSetupDir = p.UseSetupDir;
         r.InstallByDefault = p.InstallByDefault;
@@ -83,15 +83,15 @@ std::vector<std::uint8_t> MakeSetupPackage(const SetupPackageSpec& spec) {
         Check(fmt::WritePackageRecord(sink, r, pos));
         recordPos.push_back(pos);
     }
-    const auto messages = spec.Messages.empty() ? DefaultDeviceTexts() : spec.Messages;
+    const auto messages = recipe.Messages.empty() ? DefaultDeviceTexts() : recipe.Messages;
     Check(fmt::WriteU32(sink, static_cast<std::uint32_t>(messages.size())));
     for (const auto& m : messages)
         Check(fmt::WriteCompressedText(sink, m));
-    for (std::size_t i = 0; i < spec.Packages.size(); ++i) {
+    for (std::size_t i = 0; i < recipe.Packages.size(); ++i) {
         const auto offset = static_cast<std::uint32_t>(sink.Position());
         fmt::BlockStreamWriter writer(sink);
         Check(writer.Begin());
-        const auto& bytes = spec.Packages[i].Bytes;
+        const auto& bytes = recipe.Packages[i].Bytes;
         for (std::size_t at = 0; at < bytes.size(); at += fmt::kBlockSize) {
             const std::size_t n = std::min<std::size_t>(fmt::kBlockSize, bytes.size() - at);
             Check(writer.AddPiece(bytes.data() + at, n, fmt::ZlibCompress));

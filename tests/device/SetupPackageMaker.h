@@ -16,7 +16,7 @@ struct MadePackage {
     std::uint8_t InstallByDefault = 1;
 };
 
-struct SetupPackageSpec {
+struct SetupPackageRecipe {
     std::string Processor = "ARM"; // the runtime image's
     std::string Platform = "_PPC";
     std::u16string SoftwareName = u"Demo";
@@ -34,7 +34,7 @@ struct SetupPackageSpec {
 std::vector<std::u16string> DefaultDeviceTexts();
 
 // The whole setup package.
-std::vector<std::uint8_t> MakeSetupPackage(const SetupPackageSpec& spec);
+std::vector<std::uint8_t> MakeSetupPackage(const SetupPackageRecipe& recipe);
 
 // Where the n-th package's block stream begins and how long it is.
 struct BlockStreamSpan {

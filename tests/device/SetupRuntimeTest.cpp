@@ -14,25 +14,27 @@ namespace {
 using namespace vx::device;
 using vxtest::FakeDevice;
 using vxtest::MadePackage;
-using vxtest::SetupPackageSpec;
+using vxtest::SetupPackageRecipe;
 
 std::vector<std::uint8_t> Payload(std::size_t size, std::uint32_t seed) {
     return vxtest::PseudoRandomBytes(size, seed);
 }
 
-SetupPackageSpec ThreePackages(std::uint8_t dialogs) {
-    SetupPackageSpec spec;
-    spec.Dialogs = dialogs;
-    spec.Packages = {
+SetupPackageRecipe ThreePackages(std::uint8_t dialogs) {
+    SetupPackageRecipe recipe;
+    recipe.Dialogs = dialogs;
+    recipe.Packages = {
         {u"Core", Payload(70000, 1)}, {u"Extras", Payload(150000, 2)}, {u"Help", Payload(1000, 3)}};
-    return spec;
+    return recipe;
 }
 
 // A runtime over a fake device holding the given setup package.
 struct Rig {
     FakeDevice device;
     SetupRuntime runtime{device};
-    explicit Rig(const SetupPackageSpec& spec) { device.Own = vxtest::MakeSetupPackage(spec); }
+    explicit Rig(const SetupPackageRecipe& recipe) {
+        device.Own = vxtest::MakeSetupPackage(recipe);
+    }
     void Start(const std::u16string& args = u"") { runtime.Start(args); }
     std::uint8_t Page() const { return static_cast<std::uint8_t>(runtime.CurrentPage); }
     std::u16string Text(int position) const { return runtime.Message(position); }
@@ -68,14 +70,14 @@ TEST(RuntimeText, ReplaceNoCaseFindsAnyCaseAndEndsOnSelfReference) {
 }
 
 TEST(SetupRuntimeRead, ExpandsVariablesInTextsAndInstallDir) {
-    SetupPackageSpec spec = ThreePackages(1);
-    spec.SoftwareName = u"Go";
-    spec.InstallDir = u"\\Program Files\\%COMPANYNAME%\\%softwareNAME%";
-    spec.Variables = {{u"%Edition%", u"Pro"}};
+    SetupPackageRecipe recipe = ThreePackages(1);
+    recipe.SoftwareName = u"Go";
+    recipe.InstallDir = u"\\Program Files\\%COMPANYNAME%\\%softwareNAME%";
+    recipe.Variables = {{u"%Edition%", u"Pro"}};
     auto texts = vxtest::DefaultDeviceTexts();
     texts[5] = u"Hello %softwarename% %EDITION% by %CompanyName%";
-    spec.Messages = texts;
-    Rig rig(spec);
+    recipe.Messages = texts;
+    Rig rig(recipe);
     ASSERT_EQ(rig.runtime.ReadSetupPackage(), kReadOk);
     EXPECT_EQ(rig.runtime.InstallDir, u"\\Program Files\\Acme\\Go");
     EXPECT_EQ(rig.Text(5), u"Hello Go Pro by Acme");
@@ -136,9 +138,9 @@ TEST(SetupRuntimeStart, AutoRunRunsOnlyWithInstallArgument) {
         bool runs;
     } cases[] = {{u"", false}, {u"uninstall", false}, {u"INSTALL", true}, {u"install", true}};
     for (const auto& c : cases) {
-        SetupPackageSpec spec = ThreePackages(1);
-        spec.AutoRun = 1;
-        Rig rig(spec);
+        SetupPackageRecipe recipe = ThreePackages(1);
+        recipe.AutoRun = 1;
+        Rig rig(recipe);
         rig.Start(c.args);
         if (!c.runs) {
             EXPECT_EQ(rig.runtime.GetOutcome(), Outcome::NotStarted);
@@ -251,9 +253,9 @@ TEST(SetupRuntimePages, NoComponentTickedShowsMessageAndStays) {
 }
 
 TEST(SetupRuntimeInstall, CustomLocationGoesThroughRegistryUnlessPackageUsesItsOwn) {
-    SetupPackageSpec spec = ThreePackages(kPageLocation | kPageDestination);
-    spec.Packages[1].UseSetupDir = 0;
-    Rig rig(spec);
+    SetupPackageRecipe recipe = ThreePackages(kPageLocation | kPageDestination);
+    recipe.Packages[1].UseSetupDir = 0;
+    Rig rig(recipe);
     rig.device.Dwords[FakeDevice::Key(kInstallerKey, kAskDestValue)] = 1;
     rig.device.Folders.insert(u"\\STORAGE");
     rig.Start();
@@ -363,8 +365,8 @@ TEST(SetupRuntimeInstall, FreeSpaceCuttingEnds) {
 // A damaged block stream: position 27, the temporary cabinet gone, and the
 // package never reaches the installer.
 TEST(SetupRuntimeInstall, CorruptedBlockShowsPosition27) {
-    const auto spec = ThreePackages(kPageReady);
-    const auto good = vxtest::MakeSetupPackage(spec);
+    const auto recipe = ThreePackages(kPageReady);
+    const auto good = vxtest::MakeSetupPackage(recipe);
     const auto span = vxtest::FindBlockStream(good, 1);
     auto flipped = good;
     flipped[span.FirstBlockData + 40] ^= 0xFF;
@@ -373,7 +375,7 @@ TEST(SetupRuntimeInstall, CorruptedBlockShowsPosition27) {
     auto manyBlocks = good;
     manyBlocks[span.Offset + 3] = 0x7F; // a block count beyond the file
     for (const auto* bytes : {&flipped, &hugeBlock, &manyBlocks}) {
-        Rig rig(spec);
+        Rig rig(recipe);
         rig.device.Own = *bytes;
         rig.Start();
         rig.runtime.PressNext();
@@ -411,8 +413,8 @@ namespace {
 // Random damage anywhere in a setup package: the runtime ends with a result,
 // never crashes, and never hands a damaged package to the installer.
 TEST(SetupRuntimeMutation, RandomDamageNeverCrashes) {
-    SetupPackageSpec spec = ThreePackages(63);
-    const auto good = vxtest::MakeSetupPackage(spec);
+    SetupPackageRecipe recipe = ThreePackages(63);
+    const auto good = vxtest::MakeSetupPackage(recipe);
     std::mt19937 random(1234);
     for (int round = 0; round < 400; ++round) {
         auto bytes = good;
@@ -434,7 +436,7 @@ TEST(SetupRuntimeMutation, RandomDamageNeverCrashes) {
         EXPECT_TRUE(runtime.Ended());
         for (const auto& run : device.Runs) {
             bool matches = false;
-            for (const auto& p : spec.Packages)
+            for (const auto& p : recipe.Packages)
                 matches = matches || run.Cabinet == p.Bytes;
             EXPECT_TRUE(matches) << "round " << round;
         }

@@ -161,9 +161,9 @@ TEST_F(PackagesCabFiles, NoticesWhenTheCabinetFileChanges) {
 }
 
 TEST_F(PackagesCabFiles, AnIdentificationOpensOnceAndDecompressesOnce) {
-    InfSpec spec;
-    spec.strings = {{1, "%CE1%\\Tool"}};
-    const auto cab = Write("p.cab", BuildCabinet({{"TOOL.000", BuildInf(spec)},
+    InfRecipe recipe;
+    recipe.strings = {{1, "%CE1%\\Tool"}};
+    const auto cab = Write("p.cab", BuildCabinet({{"TOOL.000", BuildInf(recipe)},
                                                   {"tool.001", B("exe")},
                                                   {"_setup.xml", B("<x/>")}}));
     const auto before = vx::CABRunCounters();

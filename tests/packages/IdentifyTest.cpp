@@ -60,13 +60,13 @@ TEST_F(PackagesIdentify, BinaryPackagesOfEveryProcessor) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.appName);
-        InfSpec spec;
-        spec.signature = c.signature;
-        spec.processor = c.processor;
-        spec.appName = c.appName;
-        spec.strings = {{1, "%CE1%\\Tool"}};
+        InfRecipe recipe;
+        recipe.signature = c.signature;
+        recipe.processor = c.processor;
+        recipe.appName = c.appName;
+        recipe.strings = {{1, "%CE1%\\Tool"}};
         const auto cab = Cab("p" + std::to_string(n++) + ".cab",
-                             {{"TOOL.000", BuildInf(spec)}, {"tool.001", B("exe")}});
+                             {{"TOOL.000", BuildInf(recipe)}, {"tool.001", B("exe")}});
         std::u16string name;
         TPackageProcessor processor = 99;
         ASSERT_TRUE(IdentifyPackage(cab, name, processor));
@@ -76,9 +76,9 @@ TEST_F(PackagesIdentify, BinaryPackagesOfEveryProcessor) {
 }
 
 TEST_F(PackagesIdentify, BinaryEntryWinsOverXmlAndIsNotFallenBackFrom) {
-    InfSpec spec;
-    spec.appName = "Binary Name";
-    const auto both = Cab("both.cab", {{"_setup.xml", B(kXml)}, {"APP.000", BuildInf(spec)}});
+    InfRecipe recipe;
+    recipe.appName = "Binary Name";
+    const auto both = Cab("both.cab", {{"_setup.xml", B(kXml)}, {"APP.000", BuildInf(recipe)}});
     std::u16string name;
     TPackageProcessor processor = 0;
     ASSERT_TRUE(IdentifyPackage(both, name, processor));
@@ -136,8 +136,8 @@ TEST_F(PackagesIdentify, PackagesWithoutSetupInformationFail) {
 }
 
 TEST_F(PackagesIdentify, ReaderFrame) {
-    InfSpec spec;
-    const auto cab = Cab("p.cab", {{"APP.000", BuildInf(spec)}, {"_setup.xml", B(kXml)}});
+    InfRecipe recipe;
+    const auto cab = Cab("p.cab", {{"APP.000", BuildInf(recipe)}, {"_setup.xml", B(kXml)}});
     TSetupINF binary;
     TSetupXML xml;
     EXPECT_TRUE(binary.CanRead(cab));
@@ -161,7 +161,7 @@ TEST_F(PackagesIdentify, ReaderFrame) {
 // An entry that claims more bytes than a setup file may have is not
 // extracted: the binary reader then finds no signature.
 TEST_F(PackagesIdentify, OversizedSetupEntryIsNotAllocated) {
-    Bytes big = BuildInf(InfSpec{});
+    Bytes big = BuildInf(InfRecipe{});
     big.resize(kMaxSetupFileSize + 1, 0);
     const auto cab = Cab("big.cab", {{"APP.000", big}});
     std::u16string name;

@@ -18,7 +18,7 @@ using namespace vx;
 namespace {
 
 Bytes MadeInf() {
-    InfSpec s;
+    InfRecipe s;
     s.signature = "CE4+";
     s.unsupported = {"HPC", "PSPC"};
     s.strings = {{1, "%CE1%\\Tool"}, {2, "Software"}, {3, "Tool.lnk"}};
@@ -115,10 +115,10 @@ TEST(PackagesMutation, XmlReaderSurvivesDamagedDocuments) {
 
 TEST(PackagesMutation, IdentificationSurvivesDamagedCabinets) {
     TempDir dir;
-    InfSpec spec;
-    spec.strings = {{1, "%CE1%\\Tool"}};
+    InfRecipe recipe;
+    recipe.strings = {{1, "%CE1%\\Tool"}};
     const auto made = MakeCabinet(dir.path(), "made.cab",
-                                  {{"TOOL.000", BuildInf(spec)},
+                                  {{"TOOL.000", BuildInf(recipe)},
                                    {"tool.001", PseudoRandomBytes(3000, 5)},
                                    {"_setup.xml", Bytes(kMadeXml, kMadeXml + 200)}});
     std::vector<Bytes> cabs = {ReadBytes(made)};

@@ -38,7 +38,7 @@ void AddIds(Bytes& b, const std::vector<std::uint16_t>& ids) {
 
 } // namespace
 
-Bytes BuildInf(const InfSpec& s) {
+Bytes BuildInf(const InfRecipe& s) {
     Bytes b(100, 0);
     std::copy(s.signature.begin(), s.signature.begin() + 4, b.begin());
     Put32(b, 0x04, s.word04);

@@ -38,7 +38,7 @@ struct InfShortcut {
 };
 
 // A binary setup-information file.
-struct InfSpec {
+struct InfRecipe {
     std::string signature = "MSCE";
     std::uint32_t processor = 2577;
     std::array<std::uint32_t, 6> os = {4, 20, 5, 1, 0, 0}; // 0x18 .. 0x2C
@@ -57,7 +57,7 @@ struct InfSpec {
     std::string trailerText = "Extra";
 };
 
-Bytes BuildInf(const InfSpec& spec);
+Bytes BuildInf(const InfRecipe& recipe);
 
 // A cabinet entry written by hand.
 struct RawEntry {

@@ -93,7 +93,8 @@ void CheckBinaryModel(const Json& c, const TCESetup& s, const TCABFileContents& 
         // The directory as written, in macro form (its strings, then the path).
         std::string dir =
             s.ToMacroForm(s.ToMacroForm(f["dest_dir"].string, false, false), false, false);
-        if (!dir.empty() && SameTextAscii(dir, cecab::RemoveBackslash(s.Project.DefaultInstallDir)))
+        if (!dir.empty() &&
+            EqualsAsciiNoCase(dir, cecab::RemoveBackslash(s.Project.DefaultInstallDir)))
             dir = "%InstallDir%";
         EXPECT_EQ(file->DestDir, dir);
     }

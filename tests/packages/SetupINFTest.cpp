@@ -17,8 +17,8 @@ Bytes B(const std::string& s) {
 // A small but complete package: install directory "\Program Files\Tool"
 // (string 1), a file in it and one in \Windows, registry values of each
 // type and two shortcuts.
-InfSpec Typical() {
-    InfSpec s;
+InfRecipe Typical() {
+    InfRecipe s;
     s.strings = {{1, "\\Program Files\\Tool"},
                  {2, "%CE2%"},
                  {3, "Software"},
@@ -42,10 +42,10 @@ InfSpec Typical() {
 }
 
 TEST(PackagesSetupINF, ReadsHeaderAndTables) {
-    InfSpec spec = Typical();
-    spec.unsupported = {"HPC", "PSPC", ""};
+    InfRecipe recipe = Typical();
+    recipe.unsupported = {"HPC", "PSPC", ""};
     TSetupINF r;
-    ASSERT_TRUE(r.LoadSetupFile(BuildInf(spec)));
+    ASSERT_TRUE(r.LoadSetupFile(BuildInf(recipe)));
     const TCEINFProject& p = r.Project;
     EXPECT_EQ(p.ExtendedFormat, 0);
     EXPECT_EQ(p.AppName, "Tool");
@@ -112,14 +112,14 @@ TEST(PackagesSetupINF, ReadsHeaderAndTables) {
 }
 
 TEST(PackagesSetupINF, MinimalFileAndSignatures) {
-    InfSpec spec;
-    spec.hasUnsupported = false;
+    InfRecipe recipe;
+    recipe.hasUnsupported = false;
     for (const char* sig : {"MSCE", "CE4+", "msce", "MSCF", "CE4-"}) {
         SCOPED_TRACE(sig);
-        spec.signature = sig;
+        recipe.signature = sig;
         TSetupINF r;
         r.Project.AppName = "previous";
-        const bool ok = r.LoadSetupFile(BuildInf(spec));
+        const bool ok = r.LoadSetupFile(BuildInf(recipe));
         const bool good = std::string(sig) == "MSCE" || std::string(sig) == "CE4+";
         EXPECT_EQ(ok, good);
         if (!good) {
@@ -139,12 +139,12 @@ TEST(PackagesSetupINF, MinimalFileAndSignatures) {
 }
 
 TEST(PackagesSetupINF, ExtendedFormatTrailer) {
-    InfSpec spec = Typical();
-    spec.signature = "CE4+";
-    spec.trailer = {5, 2, 0xFFFFFFFF, 1};
-    spec.trailerText = "Pocket PC 2003";
+    InfRecipe recipe = Typical();
+    recipe.signature = "CE4+";
+    recipe.trailer = {5, 2, 0xFFFFFFFF, 1};
+    recipe.trailerText = "Pocket PC 2003";
     TSetupINF r;
-    ASSERT_TRUE(r.LoadSetupFile(BuildInf(spec)));
+    ASSERT_TRUE(r.LoadSetupFile(BuildInf(recipe)));
     EXPECT_EQ(r.Project.ExtendedFormat, 1);
     EXPECT_EQ(r.Project.ExtraVersion1, "5.2");
     EXPECT_EQ(r.Project.ExtraVersion2, "4294967295.1");
@@ -157,15 +157,15 @@ TEST(PackagesSetupINF, ExtendedFormatTrailer) {
 }
 
 TEST(PackagesSetupINF, HeaderEdgeCases) {
-    InfSpec spec;
-    spec.processor = 0;
-    spec.os = {0x80000000u, 0, 0xFFFFFFFFu, 1, 7, 0xE0000000u};
-    spec.appName = "%CE1%";
-    spec.hasUnsupported = false;
-    spec.word04 = 2; // the install directory is string 2 when the list offset is 0
-    spec.strings = {{1, "a"}, {2, "\\Apps\\X\\"}};
+    InfRecipe recipe;
+    recipe.processor = 0;
+    recipe.os = {0x80000000u, 0, 0xFFFFFFFFu, 1, 7, 0xE0000000u};
+    recipe.appName = "%CE1%";
+    recipe.hasUnsupported = false;
+    recipe.word04 = 2; // the install directory is string 2 when the list offset is 0
+    recipe.strings = {{1, "a"}, {2, "\\Apps\\X\\"}};
     TSetupINF r;
-    ASSERT_TRUE(r.LoadSetupFile(BuildInf(spec)));
+    ASSERT_TRUE(r.LoadSetupFile(BuildInf(recipe)));
     EXPECT_EQ(r.Project.ProcessorType, 0);
     EXPECT_EQ(r.Project.MinOSVersion, "2147483648.0.7");
     EXPECT_EQ(r.Project.MaxOSVersion, "4294967295.1.3758096384");
@@ -175,12 +175,12 @@ TEST(PackagesSetupINF, HeaderEdgeCases) {
 }
 
 TEST(PackagesSetupINF, StringsEqualToTheInstallDirectoryAreFolded) {
-    InfSpec spec;
+    InfRecipe recipe;
     // The install directory "%CE1%" reads as "%ProgramFilesDir%", which the
     // macro form leaves as it is: such strings are folded into element 0.
-    spec.strings = {{1, "%CE1%"}, {2, "other"}, {3, "%ce1%"}};
+    recipe.strings = {{1, "%CE1%"}, {2, "other"}, {3, "%ce1%"}};
     TSetupINF r;
-    ASSERT_TRUE(r.LoadSetupFile(BuildInf(spec)));
+    ASSERT_TRUE(r.LoadSetupFile(BuildInf(recipe)));
     EXPECT_EQ(r.Project.DefaultInstallDir, "%ProgramFilesDir%");
     ASSERT_EQ(r.Strings.size(), 2u);
     EXPECT_EQ(r.Strings[0].Id, 3); // the last equal string wins
@@ -188,13 +188,13 @@ TEST(PackagesSetupINF, StringsEqualToTheInstallDirectoryAreFolded) {
 }
 
 TEST(PackagesSetupINF, ValueWithoutDataAndOddTypeBytes) {
-    InfSpec spec;
-    spec.strings = {{1, "k"}};
-    spec.keys = {{1, 2, {1}}};
-    spec.values = {{1, 1, 0x00010001, "NoData", {}},
-                   {2, 9, 0x00030001, "Odd", {1, 2, 3, 4}}}; // unknown type, unknown key
+    InfRecipe recipe;
+    recipe.strings = {{1, "k"}};
+    recipe.keys = {{1, 2, {1}}};
+    recipe.values = {{1, 1, 0x00010001, "NoData", {}},
+                     {2, 9, 0x00030001, "Odd", {1, 2, 3, 4}}}; // unknown type, unknown key
     TSetupINF r;
-    ASSERT_TRUE(r.LoadSetupFile(BuildInf(spec)));
+    ASSERT_TRUE(r.LoadSetupFile(BuildInf(recipe)));
     ASSERT_EQ(r.RegValues.size(), 2u);
     EXPECT_EQ(r.RegValues[0].DataType, rdString);
     EXPECT_EQ(r.RegValues[0].Data, "");
@@ -205,11 +205,11 @@ TEST(PackagesSetupINF, ValueWithoutDataAndOddTypeBytes) {
 }
 
 TEST(PackagesSetupINF, MissingIdsLeaveEmptyElements) {
-    InfSpec spec;
-    spec.strings = {{1, "d"}};
-    spec.files = {{2, 0, 2, 0, "two.exe"}, {5, 0, 5, 0, "five.exe"}};
+    InfRecipe recipe;
+    recipe.strings = {{1, "d"}};
+    recipe.files = {{2, 0, 2, 0, "two.exe"}, {5, 0, 5, 0, "five.exe"}};
     TSetupINF r;
-    ASSERT_TRUE(r.LoadSetupFile(BuildInf(spec)));
+    ASSERT_TRUE(r.LoadSetupFile(BuildInf(recipe)));
     ASSERT_EQ(r.Files.size(), 2u);
     EXPECT_EQ(r.Files[0].FileName, "");
     EXPECT_EQ(r.Files[0].Id, 0);
@@ -219,9 +219,9 @@ TEST(PackagesSetupINF, MissingIdsLeaveEmptyElements) {
 // Offsets and lengths that leave the file fail the read; none is followed
 // outside the buffer (the sanitizer build checks that).
 TEST(PackagesSetupINF, DamagedFilesFail) {
-    InfSpec spec = Typical();
-    spec.unsupported = {"HPC"};
-    const Bytes good = BuildInf(spec);
+    InfRecipe recipe = Typical();
+    recipe.unsupported = {"HPC"};
+    const Bytes good = BuildInf(recipe);
     const auto with32 = [&](std::size_t at, std::uint32_t v) {
         Bytes b = good;
         for (int i = 0; i < 4; ++i)
@@ -259,9 +259,9 @@ TEST(PackagesSetupINF, DamagedFilesFail) {
 }
 
 TEST(PackagesSetupINF, TrailerAndTextsMustEndInsideTheFile) {
-    InfSpec spec = Typical();
-    spec.signature = "CE4+";
-    Bytes b = BuildInf(spec);
+    InfRecipe recipe = Typical();
+    recipe.signature = "CE4+";
+    Bytes b = BuildInf(recipe);
     Bytes cut(b.begin(), b.end() - 1); // trailer text without its zero
     TSetupINF r;
     EXPECT_FALSE(r.LoadSetupFile(cut));

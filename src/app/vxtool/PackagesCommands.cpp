@@ -9,6 +9,7 @@
 #include "packages/CECAB.h"
 #include "packages/PackageIdentification.h"
 #include "project/CodePage.h"
+#include "project/VeltrixData.h"
 
 #include <cstdio>
 #include <string>
@@ -17,9 +18,9 @@
 namespace vx::tool {
 namespace {
 
-const char* ProcessorText(TPackageProcessor code) {
-    static const char* const names[] = {"All", "ARM", "MIPS", "SH3", "SH4", "X86", "Invalid"};
-    return code <= ppInvalid ? names[code] : "Invalid";
+// IdentifyPackage only yields codes 0-6.
+std::string ProcessorText(TPackageProcessor code) {
+    return WideToUtf8(ProcessorName(code));
 }
 
 // A JSON string of an 8-bit setup-information text.
@@ -97,7 +98,7 @@ int RunIdentify(const std::vector<std::string>& argsIn) {
             objects.push_back(o.Str());
         } else if (ok) {
             std::printf("%s: identified, processor %d (%s), name \"%s\"\n", file.c_str(), processor,
-                        ProcessorText(processor), utf8Name.c_str());
+                        ProcessorText(processor).c_str(), utf8Name.c_str());
         } else {
             std::printf("%s: not identified (%s)\n", file.c_str(),
                         Readable(file) ? "no readable Windows CE setup information"

@@ -14,7 +14,7 @@ namespace {
 
 using format::FormatError;
 
-struct Inspected {
+struct PackageContents {
     format::SetupData data;
     std::vector<std::uint32_t> blockCounts;
 };
@@ -49,7 +49,7 @@ std::string PackageWhere(std::size_t i, const format::PackageRecord& r) {
     return "package " + std::to_string(i + 1) + " (\"" + Utf8(r.ComponentName) + "\"): ";
 }
 
-void PrintPlain(const Inspected& in) {
+void PrintPlain(const PackageContents& in) {
     const auto& d = in.data;
     std::printf("Setup data offset: %u\n", d.SetupDataOffset);
     std::printf("Software name: %s\n", Utf8(d.SoftwareName).c_str());
@@ -74,7 +74,7 @@ void PrintPlain(const Inspected& in) {
         std::printf("  %2zu: %s\n", i, OneLine(d.Messages[i]).c_str());
 }
 
-void PrintJson(const Inspected& in) {
+void PrintJson(const PackageContents& in) {
     const auto& d = in.data;
     std::printf("{\n  \"setupDataOffset\": %u,\n", d.SetupDataOffset);
     std::printf("  \"softwareName\": %s,\n", JsonQuote(Utf8(d.SoftwareName)).c_str());
@@ -101,7 +101,7 @@ void PrintJson(const Inspected& in) {
     std::printf("%s]\n}\n", d.Messages.empty() ? "" : "\n  ");
 }
 
-int RunInspect(const std::vector<std::string>& args) {
+int RunShowContents(const std::vector<std::string>& args) {
     bool json = false;
     std::vector<std::string> paths;
     for (const auto& a : args)
@@ -114,7 +114,7 @@ int RunInspect(const std::vector<std::string>& args) {
     format::FileSource source;
     if (!OpenSource(path, source))
         return 1;
-    Inspected in;
+    PackageContents in;
     if (auto e = format::ReadSetupData(source, in.data); e != FormatError::None)
         return Fault(path, "", e);
     for (std::size_t i = 0; i < in.data.Packages.size(); ++i) {
@@ -156,7 +156,7 @@ int RunVerify(const std::vector<std::string>& args) {
 
 } // namespace
 
-VX_TOOL_COMMAND(inspectRegistered, "inspect", "inspect [--json] SETUP.exe", RunInspect);
+VX_TOOL_COMMAND(inspectRegistered, "inspect", "inspect [--json] SETUP.exe", RunShowContents);
 VX_TOOL_COMMAND(verifyRegistered, "verify", "verify SETUP.exe", RunVerify);
 
 } // namespace vx::tool

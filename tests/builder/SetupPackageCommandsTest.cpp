@@ -14,7 +14,7 @@ using namespace vxtest;
 
 const std::string kVxtool = VX_VXTOOL_BIN;
 
-class InspectCommands : public ::testing::Test {
+class SetupPackageCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterTestRuntimes();
@@ -35,7 +35,7 @@ protected:
     std::vector<vx::format::PackageRecord> records;
 };
 
-TEST_F(InspectCommands, InspectListsEverything) {
+TEST_F(SetupPackageCommands, ShowsEverything) {
     const ProgramRun plain = RunProgram(kVxtool, {"inspect", exe.string()});
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_NE(plain.out.find("Software name: Quote \"App\""), std::string::npos);
@@ -54,7 +54,7 @@ TEST_F(InspectCommands, InspectListsEverything) {
               std::string::npos);
 }
 
-TEST_F(InspectCommands, VerifyPassesAWholePackageAndNamesTheFirstFault) {
+TEST_F(SetupPackageCommands, VerifyPassesAWholePackageAndNamesTheFirstFault) {
     const ProgramRun ok = RunProgram(kVxtool, {"verify", exe.string()});
     EXPECT_EQ(ok.status, 0) << ok.err;
     EXPECT_NE(ok.out.find("OK: 2 packages, 3 blocks"), std::string::npos) << ok.out;
@@ -88,7 +88,7 @@ TEST_F(InspectCommands, VerifyPassesAWholePackageAndNamesTheFirstFault) {
     }
 }
 
-TEST(InspectCommandsUsage, WrongArgumentsAreUsageErrors) {
+TEST(SetupPackageCommandsUsage, WrongArgumentsAreUsageErrors) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"inspect"}, {"verify"}, {"verify", "a", "b"}, {"inspect", "--json"}})
         EXPECT_EQ(RunProgram(VX_VXTOOL_BIN, args).status, 2);
