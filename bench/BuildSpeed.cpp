@@ -9,6 +9,7 @@
 //
 //   bench_build_speed [--keep]   (--keep leaves the package in the temporary folder)
 
+#include "SystemData.h"
 #include "builder/BuildSetup.h"
 #include "format/SetupPackageFormat.h"
 #include "project/SystemFuncs.h"
@@ -34,38 +35,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint64_t kMiB = 1 << 20;
 
-bool IsExecutableOrLibrary(const fs::directory_entry& e) {
-    std::error_code ec;
-    if (!e.is_regular_file(ec) || e.file_size(ec) < 4096)
-        return false;
-    std::ifstream in(e.path(), std::ios::binary);
-    char magic[4] = {};
-    in.read(magic, 4);
-    return in && magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
-}
-
-// System ELF files, in name order so the data is the same on every run.
-std::vector<fs::path> SystemBinaries(std::uint64_t upTo) {
-    std::vector<fs::path> all;
-    for (const char* dir : {"/usr/bin", "/usr/lib/x86_64-linux-gnu"}) {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(dir, ec))
-            if (IsExecutableOrLibrary(e))
-                all.push_back(e.path());
-    }
-    std::sort(all.begin(), all.end());
-    std::vector<fs::path> picked;
-    std::uint64_t size = 0;
-    for (const auto& p : all) {
-        if (size >= upTo)
-            break;
-        std::error_code ec;
-        size += fs::file_size(p, ec);
-        picked.push_back(p);
-    }
-    return picked;
-}
-
 void Append(std::ofstream& out, const fs::path& file, std::uint64_t& left) {
     std::ifstream in(file, std::ios::binary);
     std::vector<char> buf(1 << 20);
@@ -80,7 +49,7 @@ void Append(std::ofstream& out, const fs::path& file, std::uint64_t& left) {
 // size bytes: half system binaries as they are, half a MSZIP cabinet of more
 // of them, repeated when the system has too few.
 bool MakePackage(const fs::path& dir, const fs::path& package, std::uint64_t size) {
-    const auto binaries = SystemBinaries(size);
+    const auto binaries = vxbench::SystemBinaries(size);
     if (binaries.empty())
         return false;
     const fs::path staging = dir / "staging";
@@ -152,7 +121,10 @@ struct Run {
 };
 
 Run Build(const fs::path& package, const fs::path& output, const vx::BuildOptions& options) {
+    fs::remove_all(output);
     fs::create_directories(output);
+    // Every build starts with nothing left to write back from the one before.
+    sync();
     vx::ProjectState project = Project(package, output);
     vx::BuildProgress quiet;
     Run run;
@@ -164,6 +136,17 @@ Run Build(const fs::path& package, const fs::path& output, const vx::BuildOption
     for (const auto& e : fs::directory_iterator(output))
         run.outputBytes += e.file_size();
     return run;
+}
+
+// The shipped build takes well under a second, so one run is at the mercy of
+// whatever else the machine does: the median of three.
+Run MedianOfThree(const fs::path& package, const fs::path& output) {
+    std::vector<Run> runs;
+    for (int i = 0; i < 3; ++i)
+        runs.push_back(Build(package, output, {}));
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+    return runs[1];
 }
 
 long PeakKiB() {
@@ -223,7 +206,7 @@ int main(int argc, char** argv) {
     vx::BuildOptions plain;
     plain.compression = {vx::format::ZlibCompress, 1};
     plain.reuseBlockStreams = false;
-    const Run shipped = Build(package, dir / "shipped", {});
+    const Run shipped = MedianOfThree(package, dir / "shipped");
     const Run slow = Build(package, dir / "plain", plain);
     if (shipped.code != 0 || slow.code != 0) {
         std::fprintf(stderr, "bench_build_speed: a build failed (%d, %d)\n", shipped.code,
@@ -235,7 +218,8 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         const Run& run;
-    } rows[] = {{"build as shipped:", shipped}, {"plain (1 thread, zlib 9, no reuse):", slow}};
+    } rows[] = {{"build as shipped (median of 3):", shipped},
+                {"plain (1 thread, zlib 9, no reuse):", slow}};
     for (const auto& r : rows)
         std::printf("%-36s %7.1f MB/s %7.2f s (CPU %6.2f s)  output %llu bytes\n", r.name,
                     writtenMB / r.run.seconds, r.run.seconds, r.run.cpuSeconds,

@@ -13,15 +13,29 @@
 
 namespace vx {
 
-// The libdeflate level of the build. bench/CompressionLevels measures every
-// level on 64 KiB pieces of executables, text and already-compressed data
-// next to zlib level 9; 8 is the fastest level whose output is no larger than
-// zlib level 9's on all three (7 came out larger on text, 9 and up are slower
-// for a few bytes more).
-inline constexpr int kDeflateLevel = 8;
+// The libdeflate levels of the build, by kind of piece. bench/CompressionLevels
+// measures every level on 64 KiB pieces of executables, ASCII text, UTF-16
+// text and already-compressed data next to zlib level 9, each piece in the
+// class LooksLikeText puts it in; each class gets the fastest level whose
+// output is no larger than zlib level 9's on every kind landing there. Text
+// needs 8 (7 came out up to 0.3% larger); executables and compressed data fit
+// at 7, which on executables is about 1.6 times as fast as 8. One level for
+// everything would have to be 8, and packages are mostly executables and
+// MSZIP data, where the build's time goes.
+inline constexpr int kTextDeflateLevel = 8;
+inline constexpr int kDataDeflateLevel = 7;
 
-// One zlib stream of the whole content, by libdeflate at kDeflateLevel. Safe
-// to call from several threads at once.
+// True when at least three quarters of the piece is text: printable ASCII,
+// tab, CR or LF, one byte each or as UTF-16LE (the form Windows CE programs
+// keep their strings in). Text pieces are all above that, executables mostly
+// far below, compressed data always.
+bool LooksLikeText(const std::uint8_t* data, std::size_t size);
+
+// The libdeflate level for a piece of these bytes.
+int DeflateLevelFor(const std::uint8_t* data, std::size_t size);
+
+// One zlib stream of the whole content, by libdeflate at the level of its
+// kind. Safe to call from several threads at once.
 bool DeflateCompress(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
 
 // Result codes of CompressBuffer and CompressPackage.

@@ -81,6 +81,57 @@ TEST(CompressBuffer, ReportsCompressorFailureAsCode2) {
     EXPECT_TRUE(stored.empty());
 }
 
+Bytes Utf16Bytes(const Bytes& text, bool oddStart) {
+    Bytes out(oddStart ? 1 : 0, 0x41);
+    for (std::uint8_t c : text) {
+        out.push_back(c);
+        out.push_back(0);
+    }
+    return out;
+}
+
+// Machine code: mostly bytes outside printable ASCII, some zero runs.
+Bytes CodeLikeBytes(std::size_t size) {
+    Bytes out = vxtest::PseudoRandomBytes(size, 7);
+    for (std::size_t i = 0; i < size; i += 16)
+        std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(i),
+                    std::min<std::size_t>(4, size - i), 0);
+    return out;
+}
+
+TEST(DeflateLevel, TextPiecesGetTheTextLevelAndTheRestTheDataLevel) {
+    Bytes mostlyText = TextBytes(1000);
+    std::fill_n(mostlyText.begin(), 250, 0xE9); // exactly three quarters text
+    Bytes lessText = mostlyText;
+    lessText[300] = 0x00;
+    const struct {
+        const char* name;
+        Bytes piece;
+        bool text;
+    } cases[] = {
+        {"ASCII text", TextBytes(65536), true},
+        {"text with CR LF and tabs", Bytes{'a', '\t', 'b', '\r', '\n'}, true},
+        {"three quarters text", mostlyText, true},
+        {"just under three quarters", lessText, false},
+        {"UTF-16LE text", Utf16Bytes(TextBytes(30000), false), true},
+        {"UTF-16LE text at an odd offset", Utf16Bytes(TextBytes(30000), true), true},
+        {"compressed data", vxtest::PseudoRandomBytes(65536, 5), false},
+        {"machine code", CodeLikeBytes(65536), false},
+        {"zeros", Bytes(65536, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(vx::LooksLikeText(c.piece.data(), c.piece.size()), c.text);
+        EXPECT_EQ(vx::DeflateLevelFor(c.piece.data(), c.piece.size()),
+                  c.text ? vx::kTextDeflateLevel : vx::kDataDeflateLevel);
+        Bytes stored, back;
+        ASSERT_TRUE(vx::DeflateCompress(c.piece.data(), c.piece.size(), stored));
+        ASSERT_TRUE(vx::format::ZlibInflate(stored.data(), stored.size(),
+                                            static_cast<std::uint32_t>(c.piece.size()), back));
+        EXPECT_EQ(back, c.piece);
+    }
+}
+
 TEST(DeflateLevel, NeverLargerThanZlibLevel9OnCompressibleData) {
     const Bytes content = TextBytes(65536);
     Bytes fast, plain;
