@@ -138,15 +138,26 @@ Run Build(const fs::path& package, const fs::path& output, const vx::BuildOption
     return run;
 }
 
-// The shipped build takes well under a second, so one run is at the mercy of
-// whatever else the machine does: the median of three.
-Run MedianOfThree(const fs::path& package, const fs::path& output) {
+// The shipped build takes about half a second, so one run is at the mercy of
+// whatever else the machine does: the median of five, with the fastest and
+// the slowest run shown beside it.
+struct Runs {
+    Run median;
+    double fastest = 0, slowest = 0;
+};
+
+Runs MedianOfFive(const fs::path& package, const fs::path& output) {
     std::vector<Run> runs;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 5; ++i)
         runs.push_back(Build(package, output, {}));
     std::sort(runs.begin(), runs.end(),
               [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
-    return runs[1];
+    const bool allBuilt =
+        std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.code == 0; });
+    Runs out{runs[2], runs.front().seconds, runs.back().seconds};
+    if (!allBuilt)
+        out.median.code = -1;
+    return out;
 }
 
 long PeakKiB() {
@@ -206,7 +217,8 @@ int main(int argc, char** argv) {
     vx::BuildOptions plain;
     plain.compression = {vx::format::ZlibCompress, 1};
     plain.reuseBlockStreams = false;
-    const Run shipped = MedianOfThree(package, dir / "shipped");
+    const Runs shippedRuns = MedianOfFive(package, dir / "shipped");
+    const Run& shipped = shippedRuns.median;
     const Run slow = Build(package, dir / "plain", plain);
     if (shipped.code != 0 || slow.code != 0) {
         std::fprintf(stderr, "bench_build_speed: a build failed (%d, %d)\n", shipped.code,
@@ -218,12 +230,14 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         const Run& run;
-    } rows[] = {{"build as shipped (median of 3):", shipped},
+    } rows[] = {{"build as shipped (median of 5):", shipped},
                 {"plain (1 thread, zlib 9, no reuse):", slow}};
     for (const auto& r : rows)
         std::printf("%-36s %7.1f MB/s %7.2f s (CPU %6.2f s)  output %llu bytes\n", r.name,
                     writtenMB / r.run.seconds, r.run.seconds, r.run.cpuSeconds,
                     static_cast<unsigned long long>(r.run.outputBytes));
+    std::printf("%-42s %5.2f s to %.2f s\n", "five shipped builds took:", shippedRuns.fastest,
+                shippedRuns.slowest);
     std::printf("%-42s %8.1f x\n", "speed-up:", slow.seconds / shipped.seconds);
     double load[1] = {0};
     if (getloadavg(load, 1) == 1)
