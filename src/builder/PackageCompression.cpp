@@ -3,7 +3,6 @@
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <array>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -23,6 +22,34 @@ libdeflate_compressor* ThreadCompressor(int level) {
     thread_local Owned text(libdeflate_alloc_compressor(kTextDeflateLevel));
     thread_local Owned data(libdeflate_alloc_compressor(kDataDeflateLevel));
     return level == kTextDeflateLevel ? text.get() : data.get();
+}
+
+// 1 for printable ASCII, tab, LF and CR. Branch-free so that the counting
+// below vectorises: it runs over every byte of every package.
+inline std::uint32_t IsTextByte(std::uint8_t c) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(c - 0x20) < 0x5F) |
+           static_cast<std::uint32_t>(c == '\t') | static_cast<std::uint32_t>(c == '\n') |
+           static_cast<std::uint32_t>(c == '\r');
+}
+
+// Text characters one byte each, and UTF-16LE characters starting at an even
+// or an odd offset.
+struct TextCounts {
+    std::size_t ascii = 0, wideEven = 0, wideOdd = 0;
+};
+
+// Counts the kPairs pairs of bytes from data on.
+template <std::size_t kPairs> void CountPairs(const std::uint8_t* data, TextCounts& counts) {
+    std::uint32_t ascii = 0, wideEven = 0, wideOdd = 0;
+    for (std::size_t k = 0; k < kPairs * 2; k += 2) {
+        const std::uint32_t first = IsTextByte(data[k]), second = IsTextByte(data[k + 1]);
+        ascii += first + second;
+        wideEven += first & static_cast<std::uint32_t>(data[k + 1] == 0);
+        wideOdd += second & static_cast<std::uint32_t>(data[k] == 0);
+    }
+    counts.ascii += ascii;
+    counts.wideEven += wideEven;
+    counts.wideOdd += wideOdd;
 }
 
 unsigned ThreadCount(unsigned wanted) {
@@ -133,28 +160,18 @@ std::uint32_t Percent(std::uint64_t done, std::uint64_t total) {
 }
 
 bool LooksLikeText(const std::uint8_t* data, std::size_t size) {
-    // A table keeps the scan near 3 GB/s: it runs over every byte of every package.
-    static constexpr auto kTextByte = [] {
-        std::array<std::uint8_t, 256> table{};
-        for (int c = 0x20; c < 0x7F; ++c)
-            table[c] = 1;
-        table['\t'] = table['\n'] = table['\r'] = 1;
-        return table;
-    }();
-    // Characters one byte each, and UTF-16LE characters starting at an even
-    // or an odd offset.
-    std::size_t ascii = 0, wideEven = 0, wideOdd = 0;
+    // Fixed-size chunks give the compiler a loop it can vectorise.
+    constexpr std::size_t kChunk = 64;
+    TextCounts counts;
     std::size_t i = 0;
-    for (; i + 1 < size; i += 2) {
-        const std::uint8_t first = kTextByte[data[i]], second = kTextByte[data[i + 1]];
-        ascii += first + second;
-        wideEven += first & (data[i + 1] == 0);
-        wideOdd += second & (data[i] == 0);
-    }
+    for (; i + kChunk <= size; i += kChunk)
+        CountPairs<kChunk / 2>(data + i, counts);
+    for (; i + 2 <= size; i += 2)
+        CountPairs<1>(data + i, counts);
     if (i < size)
-        ascii += kTextByte[data[i]];
-    const std::size_t wide = std::max(wideEven, wideOdd) * 2;
-    return std::max(ascii, wide) * 4 >= size * 3;
+        counts.ascii += IsTextByte(data[i]);
+    const std::size_t wide = std::max(counts.wideEven, counts.wideOdd) * 2;
+    return std::max(counts.ascii, wide) * 4 >= size * 3;
 }
 
 int DeflateLevelFor(const std::uint8_t* data, std::size_t size) {
