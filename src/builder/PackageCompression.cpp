@@ -68,11 +68,13 @@ struct Piece {
 };
 
 // Reads pieces in order, lets the workers compress them and writes them in
-// order. At most window pieces are in memory at once.
+// order. At most window pieces are in memory at once. The writer wakes once
+// per batch of half a window, not once per piece: each wake-up takes a core
+// from a worker.
 class ParallelBlockWriter {
 public:
     ParallelBlockWriter(format::Compressor compress, unsigned threads)
-        : compress_(std::move(compress)), pieces_(threads * 4) {
+        : compress_(std::move(compress)), pieces_(threads * 8) {
         for (unsigned i = 0; i < threads; ++i)
             workers_.emplace_back([this] { Work(); });
     }
@@ -90,38 +92,55 @@ public:
 
     // onBlock writes one compressed piece; false stops with code 1.
     template <class Read, class OnBlock> int Run(Read read, OnBlock onBlock) {
-        const std::uint64_t window = pieces_.size();
         bool eof = false;
         for (;;) {
-            while (!eof && filled_ - written_ < window) {
-                Piece& p = pieces_[filled_ % window];
-                p.size = read(p.input.data(), p.input.size());
-                if (p.size == 0) {
-                    eof = true;
-                    break;
-                }
-                std::lock_guard lock(mutex_);
-                p.state = Piece::State::Queued;
-                ++filled_;
-                workCv_.notify_one();
-            }
+            eof = eof || !Fill(read);
             if (written_ == filled_)
                 return kCompressOk;
-            Piece& p = pieces_[written_ % window];
-            std::unique_lock lock(mutex_);
-            doneCv_.wait(lock, [&] { return p.state != Piece::State::Queued; });
-            const bool failed = p.state == Piece::State::Failed;
-            lock.unlock();
-            if (failed || !onBlock(p))
-                return kCompressFailed;
-            p.stored.clear(); // keeps its capacity, at most one compressed piece
-            lock.lock();
-            p.state = Piece::State::Free;
-            ++written_;
+            WaitForBatch();
+            for (; written_ < batchEnd_; ++written_) {
+                // The batch is done: no worker touches its pieces any more.
+                Piece& p = pieces_[written_ % pieces_.size()];
+                if (p.state == Piece::State::Failed || !onBlock(p))
+                    return kCompressFailed;
+                p.stored.clear(); // keeps its capacity, at most one compressed piece
+                p.state = Piece::State::Free;
+            }
         }
     }
 
 private:
+    // Reads pieces until the window is full; false at the end of the file.
+    template <class Read> bool Fill(Read& read) {
+        while (filled_ - written_ < pieces_.size()) {
+            Piece& p = pieces_[filled_ % pieces_.size()];
+            p.size = read(p.input.data(), p.input.size());
+            if (p.size == 0)
+                return false;
+            std::lock_guard lock(mutex_);
+            p.state = Piece::State::Queued;
+            ++filled_;
+            workCv_.notify_one();
+        }
+        return true;
+    }
+
+    void WaitForBatch() {
+        std::unique_lock lock(mutex_);
+        batchEnd_ = written_ + std::min<std::uint64_t>(pieces_.size() / 2, filled_ - written_);
+        writerWaiting_ = true;
+        doneCv_.wait(lock, [&] { return BatchDone(); });
+        writerWaiting_ = false;
+    }
+
+    // Under the lock.
+    bool BatchDone() const {
+        for (std::uint64_t i = written_; i < batchEnd_; ++i)
+            if (pieces_[i % pieces_.size()].state == Piece::State::Queued)
+                return false;
+        return true;
+    }
+
     void Work() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -133,7 +152,8 @@ private:
             const bool ok = compress_(p.input.data(), p.size, p.stored);
             lock.lock();
             p.state = ok ? Piece::State::Done : Piece::State::Failed;
-            doneCv_.notify_one();
+            if (writerWaiting_ && BatchDone())
+                doneCv_.notify_one();
         }
     }
 
@@ -142,7 +162,10 @@ private:
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable workCv_, doneCv_;
-    std::uint64_t filled_ = 0, taken_ = 0, written_ = 0;
+    // filled_, taken_, batchEnd_ and writerWaiting_ change under the lock;
+    // written_ changes only while the writer is not waiting.
+    std::uint64_t filled_ = 0, taken_ = 0, written_ = 0, batchEnd_ = 0;
+    bool writerWaiting_ = false;
     bool stop_ = false;
 };
 
