@@ -3,6 +3,7 @@
 #include "DefaultArt.h"
 #include "PeImage.h"
 #include "builder/ExeIcon.h"
+#include "builder/LittleEndian.h"
 
 #include <algorithm>
 #include <array>
@@ -44,19 +45,6 @@ const std::array<Processor, 5>& Processors() {
 }
 
 const std::array<const char*, 4> kPlatforms = {"_PPC", "_HPC", "_PSPC", "_PPC4"};
-
-std::uint32_t U16At(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
-
-std::uint32_t U32At(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-
-bool Fits(std::size_t size, std::uint64_t at, std::uint64_t length) {
-    return at <= size && length <= size - at;
-}
 
 // Lookups in a resource tree; directory offsets are relative to its root.
 struct ResourceTree {

@@ -1,4 +1,5 @@
 #include "builder/ExeIcon.h"
+#include "builder/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,19 +23,6 @@ constexpr std::uint32_t kHighBit = 0x80000000u;
 // loops and bombs in damaged files.
 constexpr int kMaxDepth = 16;
 constexpr std::uint32_t kMaxEntries = 1u << 16;
-
-bool Fits(std::size_t size, std::uint64_t at, std::uint64_t length) {
-    return at <= size && length <= size - at;
-}
-
-std::uint32_t U16At(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
-
-std::uint32_t U32At(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
 
 struct IconWalk {
     const std::uint8_t* exe;

@@ -1,4 +1,5 @@
 #include "builder/IconsFuncs.h"
+#include "builder/LittleEndian.h"
 
 #include <fstream>
 
@@ -8,15 +9,6 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 6;
 constexpr std::size_t kEntrySize = 16;
-
-std::uint32_t U16At(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
-
-std::uint32_t U32At(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
 
 // A header field that lies past the end of a short image reads as 0.
 std::uint32_t ImageU16(const std::uint8_t* image, std::uint32_t size, std::uint32_t at) {
