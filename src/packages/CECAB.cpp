@@ -35,12 +35,7 @@ std::string CEDirMacro(int n) {
 namespace {
 
 bool MatchesAt(const std::string& s, std::size_t at, const std::string& search) {
-    if (at + search.size() > s.size())
-        return false;
-    for (std::size_t j = 0; j < search.size(); ++j)
-        if (AsciiUpper(s[at + j]) != AsciiUpper(search[j]))
-            return false;
-    return true;
+    return EqualsAsciiNoCase(std::string_view(s).substr(at, search.size()), search);
 }
 
 } // namespace

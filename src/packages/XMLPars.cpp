@@ -1,8 +1,6 @@
 #include "packages/XMLPars.h"
 #include "project/CodePage.h"
 
-#include "packages/cabfiles.h"
-
 #include <algorithm>
 
 namespace vx {
@@ -24,15 +22,11 @@ std::ptrdiff_t Size(const std::string& s) {
 
 // Text search ignoring the case of the ASCII letters.
 std::ptrdiff_t FindText(const std::string& s, const std::string& needle, std::ptrdiff_t from) {
-    const std::ptrdiff_t n = Size(s), m = Size(needle);
-    for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(from, 0); i + m <= n; ++i) {
-        std::ptrdiff_t j = 0;
-        while (j < m && AsciiUpper(s[static_cast<std::size_t>(i + j)]) ==
-                            AsciiUpper(needle[static_cast<std::size_t>(j)]))
-            ++j;
-        if (j == m)
-            return i;
-    }
+    const std::string_view text(s);
+    for (auto i = static_cast<std::size_t>(std::max<std::ptrdiff_t>(from, 0));
+         i + needle.size() <= text.size(); ++i)
+        if (EqualsAsciiNoCase(text.substr(i, needle.size()), needle))
+            return static_cast<std::ptrdiff_t>(i);
     return npos;
 }
 

@@ -1,4 +1,5 @@
 #include "packages/cabfiles.h"
+#include "project/CodePage.h"
 
 #include <atomic>
 #include <cerrno>
@@ -159,14 +160,6 @@ bool StampOf(const std::string& path, FileStamp& stamp) {
     return true;
 }
 
-bool SameNameAscii(const char* stored, const std::string& wanted) {
-    std::size_t i = 0;
-    for (; stored[i] && i < wanted.size(); ++i)
-        if (AsciiUpper(stored[i]) != AsciiUpper(wanted[i]))
-            return false;
-    return stored[i] == 0 && i == wanted.size();
-}
-
 } // namespace
 
 TCABRunCounters CABRunCounters() {
@@ -259,7 +252,7 @@ struct TCABFile::Cache {
     // Decompresses every entry named `name` onto the end of `out`.
     bool Extract(const std::string& name, std::uint32_t limit, TByteStream& out) {
         for (mscabd_file* f = cab->files; f; f = f->next) {
-            if (!f->filename || !SameNameAscii(f->filename, name))
+            if (!f->filename || !EqualsAsciiNoCase(f->filename, name))
                 continue;
             if (f->length > limit)
                 return false;
