@@ -31,12 +31,12 @@ public:
             if (m_.RootElementName.empty())
                 m_.RootElementName = AsciiLowerCase(tag->TagName);
             if (Is(*tag, "characteristic")) {
-                const std::string type = AsciiUpperCase(Attr(*tag, "type"));
-                if (type == "INSTALL")
+                const std::string type = Attr(*tag, "type");
+                if (EqualsAsciiNoCase(type, "INSTALL"))
                     i = Section(i + 1, [&](std::size_t j) { return Install(j); });
-                else if (type == "FILEOPERATION")
+                else if (EqualsAsciiNoCase(type, "FILEOPERATION"))
                     i = Section(i + 1, [&](std::size_t j) { return FileOperation(j); });
-                else if (type == "REGISTRY")
+                else if (EqualsAsciiNoCase(type, "REGISTRY"))
                     i = Section(i + 1, [&](std::size_t j) { return Registry(j); });
                 else
                     i = SkipElement(i);
@@ -65,14 +65,14 @@ private:
         return EqualsAsciiNoCase(tag.TagName, name);
     }
 
-    static std::string Attr(const TXMLTag& tag, const std::string& lowerName) {
+    static std::string Attr(const TXMLTag& tag, const char* name) {
         for (const TXMLParam& p : tag.Params)
-            if (AsciiLowerCase(p.Key) == lowerName)
+            if (EqualsAsciiNoCase(p.Key, name))
                 return p.Value;
         return {};
     }
     static bool Installs(const TXMLTag& tag) {
-        return AsciiLowerCase(Attr(tag, "translation")) == "install";
+        return EqualsAsciiNoCase(Attr(tag, "translation"), "install");
     }
 
     std::string Macro(const std::string& text, bool folder) const {
@@ -95,10 +95,10 @@ private:
     std::size_t Install(std::size_t i) {
         const TXMLTag* tag = TagAt(i);
         if (tag && Is(*tag, "parm")) {
-            const std::string name = AsciiUpperCase(Attr(*tag, "name"));
-            if (name == "APPNAME")
+            const std::string name = Attr(*tag, "name");
+            if (EqualsAsciiNoCase(name, "APPNAME"))
                 m_.Project.AppName = Macro(Attr(*tag, "value"), false);
-            else if (name == "INSTALLDIR")
+            else if (EqualsAsciiNoCase(name, "INSTALLDIR"))
                 m_.Project.DefaultInstallDir = Macro(Attr(*tag, "value"), false);
         }
         return i + 1;
@@ -115,8 +115,8 @@ private:
 
     std::size_t Directory(std::size_t i, const std::string& dir) {
         const TXMLTag* tag = TagAt(i);
-        if (tag && Is(*tag, "characteristic") && AsciiUpperCase(Attr(*tag, "type")) != "MAKEDIR" &&
-            Installs(*tag)) {
+        if (tag && Is(*tag, "characteristic") &&
+            !EqualsAsciiNoCase(Attr(*tag, "type"), "MAKEDIR") && Installs(*tag)) {
             const std::string file = Attr(*tag, "type");
             return Section(i + 1, [&](std::size_t j) { return File(j, dir, file); });
         }
@@ -127,12 +127,12 @@ private:
         const TXMLTag* tag = TagAt(i);
         if (!tag || !Is(*tag, "characteristic"))
             return i + 1;
-        const std::string type = AsciiUpperCase(Attr(*tag, "type"));
-        if (type == "EXTRACT") {
+        const std::string type = Attr(*tag, "type");
+        if (EqualsAsciiNoCase(type, "EXTRACT")) {
             const std::string d = Macro(dir, false), f = Macro(file, false);
             return Section(i + 1, [&](std::size_t j) { return Extract(j, d, f); });
         }
-        if (type == "SHORTCUT") {
+        if (EqualsAsciiNoCase(type, "SHORTCUT")) {
             const std::string d = Macro(dir, true), f = Macro(file, false);
             return Section(i + 1, [&](std::size_t j) { return Shortcut(j, d, f); });
         }
@@ -141,7 +141,7 @@ private:
 
     std::size_t Extract(std::size_t i, const std::string& dir, const std::string& file) {
         const TXMLTag* tag = TagAt(i);
-        if (tag && Is(*tag, "parm") && AsciiUpperCase(Attr(*tag, "name")) == "SOURCE") {
+        if (tag && Is(*tag, "parm") && EqualsAsciiNoCase(Attr(*tag, "name"), "SOURCE")) {
             TCEINFFile f;
             f.Id = static_cast<std::uint16_t>(ExtensionNumber(Attr(*tag, "value")) & 0xFFFF);
             f.DestDir = Macro(dir, false);
@@ -156,7 +156,7 @@ private:
 
     std::size_t Shortcut(std::size_t i, const std::string& dir, const std::string& link) {
         const TXMLTag* tag = TagAt(i);
-        if (tag && Is(*tag, "parm") && AsciiUpperCase(Attr(*tag, "name")) == "SOURCE") {
+        if (tag && Is(*tag, "parm") && EqualsAsciiNoCase(Attr(*tag, "name"), "SOURCE")) {
             TCEINFShortcut s;
             s.Id = static_cast<std::uint16_t>(m_.Shortcuts.size());
             s.Dir = Macro(dir, true);
@@ -177,21 +177,20 @@ private:
     }
 
     static std::int32_t RootOf(const std::string& key) {
-        const std::string root = AsciiUpperCase(key.substr(0, 4));
-        if (root == "HKCR")
+        const std::string_view root = std::string_view(key).substr(0, 4);
+        if (EqualsAsciiNoCase(root, "HKCR"))
             return rrClassesRoot;
-        if (root == "HKLM")
+        if (EqualsAsciiNoCase(root, "HKLM"))
             return rrLocalMachine;
         return rrCurrentUser;
     }
 
     static std::int32_t DataTypeOf(const std::string& name) {
-        const std::string t = AsciiLowerCase(name);
-        if (t == "integer")
+        if (EqualsAsciiNoCase(name, "integer"))
             return rdNumber;
-        if (t == "binary")
+        if (EqualsAsciiNoCase(name, "binary"))
             return rdBinary;
-        if (t == "multiplestring")
+        if (EqualsAsciiNoCase(name, "multiplestring"))
             return rdMultiString;
         return rdString;
     }
@@ -254,7 +253,7 @@ private:
 };
 
 bool TSetupXML::IsSetupEntry(const std::string& name) const {
-    return AsciiUpperCase(FileNamePart(name)) == "_SETUP.XML";
+    return EqualsAsciiNoCase(FileNamePart(name), "_SETUP.XML");
 }
 
 bool TSetupXML::LoadSetupFile(const TByteStream& stream) {
