@@ -188,14 +188,30 @@ private:
         return path;
     }
 
-    bool KeyPath(std::uint16_t id, std::int32_t& root, std::string& path) const {
-        std::uint64_t at;
-        if (!keys_->Find(id, at))
-            return false;
+    // The root and path of the key path entry at `at`.
+    void KeyPathAt(std::uint64_t at, std::int32_t& root, std::string& path) const {
         root = static_cast<std::int32_t>(b_.U32(at + 2) - 1u);
         const std::uint64_t end = at + 8 + b_.U16(at + 6);
         path = m_.ToMacroForm(JoinedPath(at + 8, end, false), false, false);
-        return true;
+    }
+    // Those of the entry of an id; untouched when there is none.
+    void KeyPath(std::uint16_t id, std::int32_t& root, std::string& path) const {
+        std::uint64_t at;
+        if (keys_->Find(id, at))
+            KeyPathAt(at, root, path);
+    }
+
+    // One element of out per id 1 .. Count(table): read fills it from the
+    // first entry of that id; an id without an entry keeps a default element.
+    template <typename T, typename Read>
+    void ReadById(int table, const Table& entries, std::vector<T>& out, Read read) const {
+        for (std::uint32_t id = 1; id <= Count(table); ++id) {
+            T item;
+            std::uint64_t at;
+            if (entries.Find(static_cast<std::uint16_t>(id), at))
+                read(at, item);
+            out.push_back(std::move(item));
+        }
     }
 
     void ReadHeader();
@@ -204,6 +220,8 @@ private:
     void ReadFiles();
     void ReadRegPaths();
     void ReadRegValues();
+    void ReadRegValue(std::uint64_t at, TCEINFRegValue& v) const;
+    std::string MultiString(std::uint64_t at, std::uint64_t end) const;
     void ReadShortcuts();
     void ReadTrailer();
 
@@ -273,96 +291,84 @@ void BinaryParse::ReadDirs() {
 }
 
 void BinaryParse::ReadFiles() {
-    for (std::uint32_t id = 1; id <= Count(2); ++id) {
-        TCEINFFile f;
-        std::uint64_t at;
-        if (files_->Find(static_cast<std::uint16_t>(id), at)) {
-            f.Id = b_.U16(at);
-            f.DestDir = DirPath(b_.U16(at + 2), false);
-            f.FileNumber = b_.U16(at + 4);
-            f.Flags = static_cast<std::int32_t>(b_.U32(at + 6));
-            f.FileName = b_.TextWithin(at + 12, at + 12 + b_.U16(at + 10));
-        }
-        m_.Files.push_back(std::move(f));
-    }
+    ReadById(2, *files_, m_.Files, [&](std::uint64_t at, TCEINFFile& f) {
+        f.Id = b_.U16(at);
+        f.DestDir = DirPath(b_.U16(at + 2), false);
+        f.FileNumber = b_.U16(at + 4);
+        f.Flags = static_cast<std::int32_t>(b_.U32(at + 6));
+        f.FileName = b_.TextWithin(at + 12, at + 12 + b_.U16(at + 10));
+    });
 }
 
 void BinaryParse::ReadRegPaths() {
-    for (std::uint32_t id = 1; id <= Count(3); ++id) {
-        TCEINFRegPath r;
-        if (KeyPath(static_cast<std::uint16_t>(id), r.Root, r.Path))
-            r.Id = static_cast<std::uint16_t>(id);
-        m_.RegPaths.push_back(std::move(r));
+    ReadById(3, *keys_, m_.RegPaths, [&](std::uint64_t at, TCEINFRegPath& r) {
+        r.Id = b_.U16(at);
+        KeyPathAt(at, r.Root, r.Path);
+    });
+}
+
+// The strings of a multi-string value up to an empty one, joined with ";".
+std::string BinaryParse::MultiString(std::uint64_t at, std::uint64_t end) const {
+    std::string joined;
+    for (std::uint64_t i = at; i < end;) {
+        const std::string s = b_.TextWithin(i, end);
+        if (s.empty())
+            break;
+        joined += (i > at ? ";" : "") + m_.ToMacroForm(s, false, false);
+        i += s.size() + 1;
+    }
+    return joined;
+}
+
+void BinaryParse::ReadRegValue(std::uint64_t at, TCEINFRegValue& v) const {
+    v.Id = b_.U16(at);
+    KeyPath(b_.U16(at + 2), v.Root, v.KeyPath);
+    const std::uint32_t n = b_.U16(at + 10);
+    const std::uint64_t start = at + 12, end = start + n;
+    v.ValueName = b_.TextWithin(start, end);
+    const std::uint64_t nameSize = v.ValueName.size() + 1;
+    if (nameSize >= n)
+        return; // no data
+    const std::uint64_t data = start + nameSize;
+    const std::uint32_t t = (b_.U8(at + 6) + 256u * b_.U8(at + 5) + 65536u * b_.U8(at + 8) +
+                             16777216u * b_.U8(at + 7)) &
+                            ~2u;
+    if (t == 0) {
+        v.Data = m_.ToMacroForm(b_.TextWithin(data, end), false, false);
+    } else if (t == 1) {
+        v.DataType = rdBinary;
+        for (std::uint64_t i = data; i < end; ++i)
+            v.Data += (i > data ? " " : "") + Hex2(b_.U8(i));
+    } else if (t == 0x10000) {
+        v.DataType = rdMultiString;
+        v.Data = MultiString(data, end);
+    } else if (t == 0x10001) {
+        v.DataType = rdNumber;
+        v.Data = Decimal(b_.U32(data));
     }
 }
 
 void BinaryParse::ReadRegValues() {
-    for (std::uint32_t id = 1; id <= Count(4); ++id) {
-        TCEINFRegValue v;
-        std::uint64_t at;
-        if (values_->Find(static_cast<std::uint16_t>(id), at)) {
-            v.Id = b_.U16(at);
-            if (!KeyPath(b_.U16(at + 2), v.Root, v.KeyPath)) {
-                v.Root = 0;
-                v.KeyPath.clear();
-            }
-            const std::uint32_t n = b_.U16(at + 10);
-            const std::uint64_t start = at + 12, end = start + n;
-            v.ValueName = b_.TextWithin(start, end);
-            const std::uint64_t nameSize = v.ValueName.size() + 1;
-            if (nameSize < n) {
-                const std::uint64_t data = start + nameSize;
-                const std::uint32_t t = (b_.U8(at + 6) + 256u * b_.U8(at + 5) +
-                                         65536u * b_.U8(at + 8) + 16777216u * b_.U8(at + 7)) &
-                                        ~2u;
-                if (t == 0) {
-                    v.Data = m_.ToMacroForm(b_.TextWithin(data, end), false, false);
-                } else if (t == 1) {
-                    v.DataType = rdBinary;
-                    for (std::uint64_t i = data; i < end; ++i)
-                        v.Data += (i > data ? " " : "") + Hex2(b_.U8(i));
-                } else if (t == 0x10000) {
-                    v.DataType = rdMultiString;
-                    bool first = true;
-                    for (std::uint64_t i = data; i < end;) {
-                        const std::string s = b_.TextWithin(i, end);
-                        if (s.empty())
-                            break;
-                        v.Data += (first ? "" : ";") + m_.ToMacroForm(s, false, false);
-                        first = false;
-                        i += s.size() + 1;
-                    }
-                } else if (t == 0x10001) {
-                    v.DataType = rdNumber;
-                    v.Data = Decimal(b_.U32(data));
-                }
-            }
-        }
-        m_.RegValues.push_back(std::move(v));
-    }
+    ReadById(4, *values_, m_.RegValues,
+             [&](std::uint64_t at, TCEINFRegValue& v) { ReadRegValue(at, v); });
 }
 
 void BinaryParse::ReadShortcuts() {
-    for (std::uint32_t id = 1; id <= Count(5); ++id) {
-        TCEINFShortcut s;
-        std::uint64_t at;
-        if (shortcuts_->Find(static_cast<std::uint16_t>(id), at)) {
-            s.Id = b_.U16(at);
-            std::uint64_t fileAt;
-            if (files_->Find(b_.U16(at + 6), fileAt))
-                s.Target = b_.TextWithin(fileAt + 12, fileAt + 12 + b_.U16(fileAt + 10));
-            const std::uint16_t folder = b_.U16(at + 4);
-            const std::uint16_t dir = b_.U16(at + 2);
-            if (folder)
-                s.Dir = RemoveBackslash(CEDirMacro(folder));
-            else if (!dir)
-                s.Dir = RemoveBackslash(String(1, true));
-            else
-                s.Dir = DirPath(dir, true);
-            s.LinkName = RemoveExtension(String(b_.U16(at + 12), true));
-        }
-        m_.Shortcuts.push_back(std::move(s));
-    }
+    ReadById(5, *shortcuts_, m_.Shortcuts, [&](std::uint64_t at, TCEINFShortcut& s) {
+        s.Id = b_.U16(at);
+        std::uint64_t fileAt;
+        if (files_->Find(b_.U16(at + 6), fileAt))
+            s.Target = b_.TextWithin(fileAt + 12, fileAt + 12 + b_.U16(fileAt + 10));
+        const std::uint16_t folder = b_.U16(at + 4);
+        const std::uint16_t dir = b_.U16(at + 2);
+        if (folder)
+            s.Dir = RemoveBackslash(CEDirMacro(folder));
+        else if (!dir)
+            s.Dir = RemoveBackslash(String(1, true));
+        else
+            s.Dir = DirPath(dir, true);
+        s.LinkName = RemoveExtension(String(b_.U16(at + 12), true));
+    });
 }
 
 void BinaryParse::ReadTrailer() {
