@@ -155,9 +155,7 @@ void SetupPackageWriter::UpdatePackages() {
 
 int SetupPackageWriter::WriteSetupInformation() {
     const auto& compress = options_.compression.compress;
-    if (!file_.SeekToEnd())
-        return kBuildE1;
-    if (file_.Position() > UINT32_MAX)
+    if (!file_.SeekToEnd() || !OffsetFits())
         return kBuildE1;
     runtimeSize_ = Offset();
     if (!format::WriteWideText(file_, project_.SoftwareName))

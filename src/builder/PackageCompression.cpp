@@ -287,7 +287,7 @@ bool CopyBlockStream(format::ByteSource& source, std::uint64_t offset, std::uint
         if (!source.ReadExact(buffer.data(), n) || !sink.Write(buffer.data(), n))
             return false;
         copied += n;
-        done = startDone + (length ? packageSize * copied / length : packageSize);
+        done = startDone + packageSize * copied / length;
         if (progress)
             progress(Percent(done, total));
     }
