@@ -301,4 +301,22 @@ int LoadProjectFile(ProjectState& project, const std::string& path, ProgressSink
     return result;
 }
 
+void ShowLoadFailure(UserMessages& messages, int result) {
+    switch (result) {
+    case kLoadCannotOpen:
+        messages.Show(u"Veltrix could not open your project. This file must be in use for "
+                      u"another application.",
+                      MsgIcon::Warning);
+        break;
+    case kLoadNotProject:
+        messages.Show(
+            u"You have selected an invalid Veltrix project. Veltrix cannot open this file.",
+            MsgIcon::Error);
+        break;
+    default:
+        messages.Show(u"Out of memory. Veltrix could not open your project.", MsgIcon::Error);
+        break;
+    }
+}
+
 } // namespace vx

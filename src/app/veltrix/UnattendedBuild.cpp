@@ -15,24 +15,6 @@ bool IsBuildSwitch(std::string arg) {
     return arg == "/build" || arg == "--build";
 }
 
-void ShowLoadFailure(UserMessages& messages, int result) {
-    switch (result) {
-    case kLoadCannotOpen:
-        messages.Show(u"Veltrix could not open your project. This file must be in use for "
-                      u"another application.",
-                      MsgIcon::Warning);
-        break;
-    case kLoadNotProject:
-        messages.Show(
-            u"You have selected an invalid Veltrix project. Veltrix cannot open this file.",
-            MsgIcon::Error);
-        break;
-    default:
-        messages.Show(u"Out of memory. Veltrix could not open your project.", MsgIcon::Error);
-        break;
-    }
-}
-
 } // namespace
 
 std::string UnattendedBuildPath(const std::vector<std::string>& args) {
