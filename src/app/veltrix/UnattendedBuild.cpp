@@ -1,18 +1,15 @@
 #include "app/veltrix/UnattendedBuild.h"
 
+#include "project/CodePage.h"
 #include "project/PathFuncs.h"
 #include "project/ProjectFile.h"
 #include "project/VeltrixData.h"
 
-#include <algorithm>
-
 namespace vx {
 namespace {
 
-bool IsBuildSwitch(std::string arg) {
-    std::transform(arg.begin(), arg.end(), arg.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return arg == "/build" || arg == "--build";
+bool IsBuildSwitch(const std::string& arg) {
+    return EqualsAsciiNoCase(arg, "/build") || EqualsAsciiNoCase(arg, "--build");
 }
 
 } // namespace
