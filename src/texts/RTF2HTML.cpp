@@ -1,6 +1,7 @@
 #include "texts/RTF2HTML.h"
 
 #include "project/CodePage.h"
+#include "project/DefaultTexts.h"
 #include "texts/RtfTokenizer.h"
 
 #include <array>
@@ -609,29 +610,27 @@ std::u16string RichTextToPlainText(std::u16string_view rtf) {
 }
 
 std::u16string PlainTextToRichText(std::u16string_view plain) {
-    std::u16string rtf = u"{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil"
-                         u"\\fcharset0 Tahoma;}}\\viewkind4\\uc1\\pard\\lang1046\\f0\\fs16 ";
+    std::u16string body;
     for (std::size_t i = 0; i < plain.size(); ++i) {
         const char16_t c = plain[i];
         if (c == u'\r' || c == u'\n') {
             // CR LF, and the lone CR or LF of files from other systems.
             if (c == u'\r' && i + 1 < plain.size() && plain[i + 1] == u'\n')
                 ++i;
-            rtf += u"\\par ";
+            body += u"\\par ";
         } else if (c == u'\\' || c == u'{' || c == u'}') {
-            rtf += u'\\';
-            rtf += c;
+            body += u'\\';
+            body += c;
         } else if (c < 0x80 || IsAnsiChar(c)) {
-            rtf += c;
+            body += c;
         } else {
             // Outside the code page: the character's number, signed as RTF has it.
             const auto number = static_cast<std::int16_t>(c);
             for (char d : "\\u" + std::to_string(number) + "?")
-                rtf += static_cast<char16_t>(d);
+                body += static_cast<char16_t>(d);
         }
     }
-    rtf += u"\\lang1033\\f1\\par}";
-    return rtf;
+    return InRichTextFrame(body);
 }
 
 bool IsSetupVariable(std::u16string_view name) {
