@@ -34,11 +34,9 @@ constexpr std::uint8_t kFace = 1, kSize = 2, kColour = 4, kAllAttrs = 7;
 
 enum ListState { kNoList = 0, kListStarts = 1, kItemStarts = 2, kItemEnded = 3, kListEnds = 4 };
 
+// The open link: its tag is closed once CharsLeft characters are written.
 struct TLINKDATA {
-    bool StartLink = false;
     bool InLink = false;
-    bool IsMail = false;
-    std::u16string LinkText;
     std::int32_t CharsLeft = 0;
 };
 
@@ -209,10 +207,8 @@ private:
 
     void Font(std::string_view param) {
         if (inFontTable_) {
-            if (auto name = tokens_.ReadFontEntry()) {
+            if (auto name = tokens_.ReadFontEntry())
                 fonts_.push_back(BytesToText(name->substr(0, kMaxFontName)));
-                fontsPresent_ = true;
-            }
             return;
         }
         ChangeAttr(font_, rtf::ParamOr(param, 0), kFace);
@@ -278,10 +274,8 @@ private:
         colourText_ += HexColourComponent(rtf::ParamOr(param, 255));
         if (colourText_.size() > kMaxColourText)
             colourText_.resize(kMaxColourText);
-        if (last) {
+        if (last)
             colours_.push_back(colourText_);
-            coloursPresent_ = true;
-        }
     }
 
     void Unicode(std::string_view param) {
@@ -385,10 +379,9 @@ private:
         html_ += u"<font";
         // A number without a table entry (the import frame's "\f1") writes
         // no attribute of its kind.
-        if ((due_ & kFace) && fontsPresent_ && font_ >= 0 &&
-            static_cast<std::size_t>(font_) < fonts_.size())
+        if ((due_ & kFace) && font_ >= 0 && static_cast<std::size_t>(font_) < fonts_.size())
             Attribute(u"face", fonts_[font_]);
-        if ((due_ & kColour) && coloursPresent_) {
+        if ((due_ & kColour) && !colours_.empty()) {
             if (colour_ == 0)
                 Attribute(u"color", u"#000000");
             else if (colour_ > 0 && static_cast<std::size_t>(colour_) <= colours_.size())
@@ -411,11 +404,7 @@ private:
     }
 
     void Links(char16_t c) {
-        bool started = false;
-        if (!insideWord_ && c != u' ' && allowLinks_) {
-            started = StartLink();
-            link_.StartLink = false;
-        }
+        const bool started = !insideWord_ && c != u' ' && allowLinks_ && StartLink();
         if (!started && link_.InLink && link_.CharsLeft == 0) {
             html_ += u"</a>";
             link_.InLink = false;
@@ -436,8 +425,6 @@ private:
             word.remove_suffix(1);
         if (word.empty())
             return false;
-        link_.IsMail = isMail;
-        link_.LinkText = word;
         link_.CharsLeft = static_cast<std::int32_t>(word.size());
         html_ += isMail ? u"<a href=\"mailto:" : u"<a href=\"";
         html_ += word;
@@ -533,7 +520,6 @@ private:
     std::vector<std::u16string> fonts_;
     std::vector<std::u16string> colours_;
     std::u16string colourText_;
-    bool fontsPresent_ = false, coloursPresent_ = false;
     std::int32_t defaultFont_ = 0;
     std::int32_t font_ = 0, size_ = 2, colour_ = 0;
     std::uint8_t due_ = kAllAttrs, lastAttrs_ = 0;
