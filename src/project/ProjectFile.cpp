@@ -41,11 +41,10 @@ std::uint32_t ReadCount(ByteSource& source) {
     return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
-// A text not present reads as empty.
+// A text not present reads as empty (ReadWideText leaves it untouched).
 std::u16string ReadText(ByteSource& source) {
     std::u16string text;
-    if (!format::ReadWideText(source, text))
-        text.clear();
+    format::ReadWideText(source, text);
     return text;
 }
 

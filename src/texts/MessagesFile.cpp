@@ -231,8 +231,6 @@ void ScanEntries(std::u16string_view text, ProjectState& project) {
         }
         if (c == u'<' && lineStart) {
             const Tag tag = ReadTag(text, i, insideEntry ? u"</msg" : u"<msg");
-            if (tag.kind == Tag::BadNumber && tag.next >= text.size())
-                return;
             if (tag.kind == Tag::BadNumber) {
                 i = tag.next;
                 continue;
