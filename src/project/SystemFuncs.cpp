@@ -1,6 +1,7 @@
 #include "project/SystemFuncs.h"
 
 #include "format/ByteStream.h"
+#include "project/PathFuncs.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -168,10 +169,7 @@ std::string ProgramDir() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec)
         exe = std::filesystem::current_path(ec) / "program";
-    std::string dir = exe.parent_path().string();
-    if (dir.empty() || dir.back() != '/')
-        dir += '/';
-    return dir;
+    return AddBackslash(exe.parent_path().string());
 }
 
 } // namespace vx
