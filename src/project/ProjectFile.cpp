@@ -3,6 +3,7 @@
 #include "format/SetupPackageFormat.h"
 #include "project/CodePage.h"
 #include "project/PathFuncs.h"
+#include "project/SystemFuncs.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -94,16 +95,8 @@ private:
     static constexpr std::size_t kBufferSize = 1 << 16;
 
     bool Flush() {
-        std::size_t done = 0;
-        while (!failed_ && done < buffer_.size()) {
-            const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                failed_ = true;
-            else
-                done += static_cast<std::size_t>(n);
-        }
+        if (!failed_ && !WriteAllToFd(fd_, buffer_.data(), buffer_.size()))
+            failed_ = true;
         buffer_.clear();
         return !failed_;
     }

@@ -3,6 +3,7 @@
 #include "format/ByteStream.h"
 #include "project/PathFuncs.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -149,6 +150,20 @@ bool SaveResourceToFile(const std::string& path, const std::string& name, const 
         if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             ::unlink(path.c_str());
         return false;
+    }
+    return true;
+}
+
+bool WriteAllToFd(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
     }
     return true;
 }
