@@ -101,13 +101,9 @@ bool ReadU32(ByteSource& source, std::uint32_t& value) {
 bool WriteWideText(ByteSink& sink, std::u16string_view text) {
     if (!WriteU32(sink, static_cast<std::uint32_t>(text.size())))
         return false;
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<std::uint8_t>(c));
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    return sink.Write(bytes.data(), bytes.size());
+    // The same units as a compressed string's content, without its zero unit.
+    const auto units = TextContent(text);
+    return sink.Write(units.data(), units.size() - 2);
 }
 
 namespace {
@@ -167,10 +163,7 @@ bool WriteCompressedBytes(ByteSink& sink, const std::uint8_t* data, std::size_t 
 
 bool WriteCompressedText(ByteSink& sink, std::u16string_view text, const Compressor& compress) {
     const auto content = TextContent(text);
-    std::vector<std::uint8_t> stored;
-    if (!compress(content.data(), content.size(), stored))
-        return false;
-    return WriteStoredBlock(sink, stored, static_cast<std::uint32_t>(content.size()));
+    return WriteCompressedBytes(sink, content.data(), content.size(), compress);
 }
 
 namespace {

@@ -106,6 +106,13 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+template <typename Char>
+bool EqualsFolded(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+    const auto fold = [](Char c) { return c >= 'A' && c <= 'Z' ? static_cast<Char>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](Char x, Char y) { return fold(x) == fold(y); });
+}
+
 } // namespace
 
 std::u16string AnsiToWide(std::string_view ansi) {
@@ -152,16 +159,11 @@ std::string WideToUtf8(std::u16string_view wide) {
 }
 
 bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b) {
-    auto fold = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? c + 32 : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
+    return EqualsFolded(a, b);
 }
 
 bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return fold(x) == fold(y); });
+    return EqualsFolded(a, b);
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {

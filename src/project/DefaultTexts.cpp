@@ -17,25 +17,15 @@ std::u16string WelcomeText() {
     return text;
 }
 
-std::u16string LocationText() {
-    return std::u16string(kRtfHeader) +
-           u"\\viewkind4\\uc1\\pard\\lang1046\\f0\\fs16 Select where you want setup to install "
-           u"%SoftwareName%. Click Next to continue.\\lang1033\\f1\\par}";
-}
-
-std::u16string ComponentsText() {
-    return std::u16string(kRtfHeader) +
-           u"\\viewkind4\\uc1\\pard\\lang1046\\f0\\fs16 Select the %SoftwareName%'s components "
-           u"that you want setup to install on your device.\\lang1033\\f1\\par}";
-}
-
-std::u16string ReadyText() {
-    return std::u16string(kRtfHeader) +
-           u"\\viewkind4\\uc1\\pard\\lang1046\\f0\\fs16 Veltrix is ready to install "
-           u"%SoftwareName% on your device. Click Install to continue.\\lang1033\\f1\\par}";
-}
-
 } // namespace
+
+std::u16string InRichTextFrame(std::u16string_view body) {
+    std::u16string rtf = kRtfHeader;
+    rtf += u"\\viewkind4\\uc1\\pard\\lang1046\\f0\\fs16 ";
+    rtf += body;
+    rtf += u"\\lang1033\\f1\\par}";
+    return rtf;
+}
 
 std::vector<std::u16string> BuildDefaultTexts() {
     return {
@@ -51,15 +41,18 @@ std::vector<std::u16string> BuildDefaultTexts() {
         u"I accept these terms",
         u"I don't accept these terms",
         u"Install location",
-        LocationText(),
+        InRichTextFrame(u"Select where you want setup to install %SoftwareName%. Click Next to "
+                        u"continue."),
         u"Install to default location",
         u"Install to custom location",
         u"Destination directory",
         u"%SoftwareName%'s space: <space>",
         u"%SoftwareName% components",
-        ComponentsText(),
+        InRichTextFrame(u"Select the %SoftwareName%'s components that you want setup to install "
+                        u"on your device."),
         u"Ready to install",
-        ReadyText(),
+        InRichTextFrame(u"Veltrix is ready to install %SoftwareName% on your device. Click "
+                        u"Install to continue."),
         u"Installing",
         u"Unpacking components...",
         u"You need to select at least one component to continue.",

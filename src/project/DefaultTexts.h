@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx {
@@ -27,6 +28,10 @@ inline constexpr int kMsgReadyBody = 20;
 // The 30 default texts in position order (the four rich ones put together
 // from the RTF header and their pieces).
 std::vector<std::u16string> BuildDefaultTexts();
+
+// body (RTF) in the fixed frame of the one-paragraph rich texts: the RTF
+// header, a Tahoma 8-point paragraph, body, and "\lang1033\f1\par}".
+std::u16string InRichTextFrame(std::u16string_view body);
 
 // Per-position tables, indexed 0-29.
 extern const std::array<std::uint8_t, kMessageCount> kDialogBitTable;

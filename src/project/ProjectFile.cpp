@@ -3,6 +3,7 @@
 #include "format/SetupPackageFormat.h"
 #include "project/CodePage.h"
 #include "project/PathFuncs.h"
+#include "project/SystemFuncs.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,11 +42,10 @@ std::uint32_t ReadCount(ByteSource& source) {
     return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
-// A text not present reads as empty.
+// A text not present reads as empty (ReadWideText leaves it untouched).
 std::u16string ReadText(ByteSource& source) {
     std::u16string text;
-    if (!format::ReadWideText(source, text))
-        text.clear();
+    format::ReadWideText(source, text);
     return text;
 }
 
@@ -95,16 +95,8 @@ private:
     static constexpr std::size_t kBufferSize = 1 << 16;
 
     bool Flush() {
-        std::size_t done = 0;
-        while (!failed_ && done < buffer_.size()) {
-            const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                failed_ = true;
-            else
-                done += static_cast<std::size_t>(n);
-        }
+        if (!failed_ && !WriteAllToFd(fd_, buffer_.data(), buffer_.size()))
+            failed_ = true;
         buffer_.clear();
         return !failed_;
     }
@@ -299,6 +291,24 @@ int LoadProjectFile(ProjectState& project, const std::string& path, ProgressSink
     if (result == kLoadOk)
         project.ProjectReadOnly = ::access(path.c_str(), W_OK) == 0 ? 0 : 1;
     return result;
+}
+
+void ShowLoadFailure(UserMessages& messages, int result) {
+    switch (result) {
+    case kLoadCannotOpen:
+        messages.Show(u"Veltrix could not open your project. This file must be in use for "
+                      u"another application.",
+                      MsgIcon::Warning);
+        break;
+    case kLoadNotProject:
+        messages.Show(
+            u"You have selected an invalid Veltrix project. Veltrix cannot open this file.",
+            MsgIcon::Error);
+        break;
+    default:
+        messages.Show(u"Out of memory. Veltrix could not open your project.", MsgIcon::Error);
+        break;
+    }
 }
 
 } // namespace vx

@@ -46,6 +46,10 @@ bool SaveProjectFile(const ProjectState& project, const std::string& path,
 int LoadProjectFile(ProjectState& project, const std::string& path,
                     ProgressSink* progress = nullptr);
 
+// Tells the user, in the program's words, why LoadProjectFile gave result
+// (anything but kLoadOk).
+void ShowLoadFailure(UserMessages& messages, int result);
+
 // The layout on any byte stream; folder is the project folder (ending with
 // "/") that paths are made relative to or expanded against.
 bool WriteProject(format::ByteSink& sink, const ProjectState& project, const std::string& folder,

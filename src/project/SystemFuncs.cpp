@@ -1,7 +1,9 @@
 #include "project/SystemFuncs.h"
 
 #include "format/ByteStream.h"
+#include "project/PathFuncs.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -152,6 +154,20 @@ bool SaveResourceToFile(const std::string& path, const std::string& name, const 
     return true;
 }
 
+bool WriteAllToFd(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 std::uint64_t GetFileSizeOf(const std::string& path) {
     // Non-blocking, so a named pipe cannot hold the program up.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -168,10 +184,7 @@ std::string ProgramDir() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec)
         exe = std::filesystem::current_path(ec) / "program";
-    std::string dir = exe.parent_path().string();
-    if (dir.empty() || dir.back() != '/')
-        dir += '/';
-    return dir;
+    return AddBackslash(exe.parent_path().string());
 }
 
 } // namespace vx

@@ -34,6 +34,10 @@ bool LoadResource(const std::string& name, const std::string& type,
 // resource does not exist or the file cannot be written.
 bool SaveResourceToFile(const std::string& path, const std::string& name, const std::string& type);
 
+// Writes all size bytes to the open file descriptor fd, going on after
+// interrupted and partial writes. False when a write fails.
+bool WriteAllToFd(int fd, const void* data, std::size_t size);
+
 // Size of a file in bytes; 0 when it cannot be opened.
 std::uint64_t GetFileSizeOf(const std::string& path);
 

@@ -1,7 +1,6 @@
 #include "project/VeltrixData.h"
 
 #include "project/DefaultTexts.h"
-#include "project/PathFuncs.h"
 #include "project/SystemFuncs.h"
 
 namespace vx {
@@ -39,7 +38,7 @@ void ResetProject(ProjectState& project) {
     project.AutoRun = 0;
     project.IncludedDialogs = idAllDialogs;
     project.Platform = dpPocketPC;
-    project.IconFile = AddBackslash(ProgramDir()) + "DefIcon.ico";
+    project.IconFile = ProgramDir() + "DefIcon.ico";
     project.Messages = project.DefaultTexts;
     project.ProjectFile.clear();
     project.SetupBuilt = 0;

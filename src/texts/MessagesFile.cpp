@@ -47,19 +47,6 @@ std::u16string MessagesDocument(const ProjectState& project, ProgressSink* progr
     return doc;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Writes a new file beside the target and puts it in place only when it is
 // complete, so a failed write leaves the old file as it was.
 bool ReplaceFile(const std::string& fileName, const std::string& bytes) {
@@ -77,7 +64,8 @@ bool ReplaceFile(const std::string& fileName, const std::string& bytes) {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    bool ok =
+        WriteAllToFd(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && std::rename(temp.c_str(), fileName.c_str()) == 0;
     if (!ok)
@@ -231,8 +219,6 @@ void ScanEntries(std::u16string_view text, ProjectState& project) {
         }
         if (c == u'<' && lineStart) {
             const Tag tag = ReadTag(text, i, insideEntry ? u"</msg" : u"<msg");
-            if (tag.kind == Tag::BadNumber && tag.next >= text.size())
-                return;
             if (tag.kind == Tag::BadNumber) {
                 i = tag.next;
                 continue;

@@ -1,6 +1,7 @@
 #include "texts/RTF2HTML.h"
 
 #include "project/CodePage.h"
+#include "project/DefaultTexts.h"
 #include "texts/RtfTokenizer.h"
 
 #include <array>
@@ -33,11 +34,9 @@ constexpr std::uint8_t kFace = 1, kSize = 2, kColour = 4, kAllAttrs = 7;
 
 enum ListState { kNoList = 0, kListStarts = 1, kItemStarts = 2, kItemEnded = 3, kListEnds = 4 };
 
+// The open link: its tag is closed once CharsLeft characters are written.
 struct TLINKDATA {
-    bool StartLink = false;
     bool InLink = false;
-    bool IsMail = false;
-    std::u16string LinkText;
     std::int32_t CharsLeft = 0;
 };
 
@@ -208,10 +207,8 @@ private:
 
     void Font(std::string_view param) {
         if (inFontTable_) {
-            if (auto name = tokens_.ReadFontEntry()) {
+            if (auto name = tokens_.ReadFontEntry())
                 fonts_.push_back(BytesToText(name->substr(0, kMaxFontName)));
-                fontsPresent_ = true;
-            }
             return;
         }
         ChangeAttr(font_, rtf::ParamOr(param, 0), kFace);
@@ -277,10 +274,8 @@ private:
         colourText_ += HexColourComponent(rtf::ParamOr(param, 255));
         if (colourText_.size() > kMaxColourText)
             colourText_.resize(kMaxColourText);
-        if (last) {
+        if (last)
             colours_.push_back(colourText_);
-            coloursPresent_ = true;
-        }
     }
 
     void Unicode(std::string_view param) {
@@ -384,10 +379,9 @@ private:
         html_ += u"<font";
         // A number without a table entry (the import frame's "\f1") writes
         // no attribute of its kind.
-        if ((due_ & kFace) && fontsPresent_ && font_ >= 0 &&
-            static_cast<std::size_t>(font_) < fonts_.size())
+        if ((due_ & kFace) && font_ >= 0 && static_cast<std::size_t>(font_) < fonts_.size())
             Attribute(u"face", fonts_[font_]);
-        if ((due_ & kColour) && coloursPresent_) {
+        if ((due_ & kColour) && !colours_.empty()) {
             if (colour_ == 0)
                 Attribute(u"color", u"#000000");
             else if (colour_ > 0 && static_cast<std::size_t>(colour_) <= colours_.size())
@@ -410,11 +404,7 @@ private:
     }
 
     void Links(char16_t c) {
-        bool started = false;
-        if (!insideWord_ && c != u' ' && allowLinks_) {
-            started = StartLink();
-            link_.StartLink = false;
-        }
+        const bool started = !insideWord_ && c != u' ' && allowLinks_ && StartLink();
         if (!started && link_.InLink && link_.CharsLeft == 0) {
             html_ += u"</a>";
             link_.InLink = false;
@@ -435,8 +425,6 @@ private:
             word.remove_suffix(1);
         if (word.empty())
             return false;
-        link_.IsMail = isMail;
-        link_.LinkText = word;
         link_.CharsLeft = static_cast<std::int32_t>(word.size());
         html_ += isMail ? u"<a href=\"mailto:" : u"<a href=\"";
         html_ += word;
@@ -532,7 +520,6 @@ private:
     std::vector<std::u16string> fonts_;
     std::vector<std::u16string> colours_;
     std::u16string colourText_;
-    bool fontsPresent_ = false, coloursPresent_ = false;
     std::int32_t defaultFont_ = 0;
     std::int32_t font_ = 0, size_ = 2, colour_ = 0;
     std::uint8_t due_ = kAllAttrs, lastAttrs_ = 0;
@@ -609,29 +596,27 @@ std::u16string RichTextToPlainText(std::u16string_view rtf) {
 }
 
 std::u16string PlainTextToRichText(std::u16string_view plain) {
-    std::u16string rtf = u"{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil"
-                         u"\\fcharset0 Tahoma;}}\\viewkind4\\uc1\\pard\\lang1046\\f0\\fs16 ";
+    std::u16string body;
     for (std::size_t i = 0; i < plain.size(); ++i) {
         const char16_t c = plain[i];
         if (c == u'\r' || c == u'\n') {
             // CR LF, and the lone CR or LF of files from other systems.
             if (c == u'\r' && i + 1 < plain.size() && plain[i + 1] == u'\n')
                 ++i;
-            rtf += u"\\par ";
+            body += u"\\par ";
         } else if (c == u'\\' || c == u'{' || c == u'}') {
-            rtf += u'\\';
-            rtf += c;
+            body += u'\\';
+            body += c;
         } else if (c < 0x80 || IsAnsiChar(c)) {
-            rtf += c;
+            body += c;
         } else {
             // Outside the code page: the character's number, signed as RTF has it.
             const auto number = static_cast<std::int16_t>(c);
             for (char d : "\\u" + std::to_string(number) + "?")
-                rtf += static_cast<char16_t>(d);
+                body += static_cast<char16_t>(d);
         }
     }
-    rtf += u"\\lang1033\\f1\\par}";
-    return rtf;
+    return InRichTextFrame(body);
 }
 
 bool IsSetupVariable(std::u16string_view name) {

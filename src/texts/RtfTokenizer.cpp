@@ -120,16 +120,7 @@ void Tokenizer::SkipByte() {
 }
 
 bool WordIs(const Token& token, std::string_view lowerName) {
-    if (token.kind != TokenKind::Word || token.name.size() != lowerName.size())
-        return false;
-    for (std::size_t i = 0; i < lowerName.size(); ++i) {
-        char c = token.name[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != lowerName[i])
-            return false;
-    }
-    return true;
+    return token.kind == TokenKind::Word && EqualsAsciiNoCase(token.name, lowerName);
 }
 
 std::int32_t ParamOr(std::string_view param, std::int32_t fallback) {

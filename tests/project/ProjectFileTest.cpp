@@ -365,13 +365,6 @@ TEST(ProjectFile, EmptyOutputDirIsAZeroLengthText) {
     EXPECT_EQ(loaded.OutputDir, "");
 }
 
-struct RecordingProgress : ProgressSink {
-    std::uint32_t max = 0;
-    std::vector<std::uint32_t> positions;
-    void SetMax(std::uint32_t m) override { max = m; }
-    void SetPosition(std::uint32_t p) override { positions.push_back(p); }
-};
-
 TEST(ProjectFile, ProgressCountsEveryStepBothWays) {
     TempDir dir;
     const ProjectState saved = SampleProject(dir.path());
@@ -381,7 +374,7 @@ TEST(ProjectFile, ProgressCountsEveryStepBothWays) {
         expected[i] = i + 1;
     int paints = 0;
     SetPaintMessagesHook([&] { ++paints; });
-    RecordingProgress writing, reading;
+    vxtest::RecordingProgressSink writing, reading;
     ASSERT_TRUE(SaveProjectFile(saved, (dir / "x.vxp").string(), &writing));
     ProjectState loaded = NewProjectState();
     ASSERT_EQ(LoadProjectFile(loaded, (dir / "x.vxp").string(), &reading), kLoadOk);

@@ -1,6 +1,7 @@
 #include "project/VeltrixData.h"
 #include "project/ConsoleMessages.h"
 #include "project/SystemFuncs.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@ using namespace vx;
 
 namespace {
 
-TEST(VeltrixData, NewProjectDefaults) {
-    const ProjectState p = NewProjectState();
+// The values of a new project, which ResetProject brings back.
+void ExpectNewProjectValues(const ProjectState& p) {
     EXPECT_EQ(p.SoftwareName, u"New Software");
     EXPECT_EQ(p.CompanyName, u"Company");
     EXPECT_EQ(p.InstallDir, u"\\Program Files\\%SoftwareName%");
@@ -26,6 +27,10 @@ TEST(VeltrixData, NewProjectDefaults) {
     EXPECT_EQ(p.ProjectFile, "");
     EXPECT_EQ(p.ProjectReadOnly, 0);
     EXPECT_EQ(p.SetupBuilt, 0);
+}
+
+TEST(VeltrixData, NewProjectDefaults) {
+    ExpectNewProjectValues(NewProjectState());
 }
 
 TEST(VeltrixData, ProgramDirIsTheFolderOfThisTest) {
@@ -51,20 +56,8 @@ TEST(VeltrixData, ResetProjectUndoesEveryEdit) {
     p.ProjectReadOnly = 1;
     p.SetupBuilt = 1;
     ResetProject(p);
-    const ProjectState fresh = NewProjectState();
-    EXPECT_EQ(p.SoftwareName, fresh.SoftwareName);
-    EXPECT_EQ(p.OutputDir, "");
-    EXPECT_EQ(p.IconFile, fresh.IconFile);
-    EXPECT_EQ(p.UseDefaultLocation, 1);
-    EXPECT_EQ(p.AllowLinks, 1);
-    EXPECT_EQ(p.AutoRun, 0);
-    EXPECT_EQ(p.IncludedDialogs, 63);
-    EXPECT_EQ(p.Platform, 0);
-    EXPECT_TRUE(p.Packages.empty());
-    EXPECT_EQ(p.Messages, fresh.DefaultTexts);
-    EXPECT_EQ(p.ProjectFile, "");
-    EXPECT_EQ(p.ProjectReadOnly, 0);
-    EXPECT_EQ(p.SetupBuilt, 0);
+    ExpectNewProjectValues(p);
+    EXPECT_EQ(p.Messages, NewProjectState().DefaultTexts);
 }
 
 TEST(VeltrixData, ProcessorNames) {
@@ -83,17 +76,10 @@ TEST(VeltrixData, ProcessorNames) {
     }
 }
 
-struct RecordingProgress : ProgressSink {
-    std::uint32_t max = 0;
-    std::vector<std::uint32_t> positions;
-    void SetMax(std::uint32_t m) override { max = m; }
-    void SetPosition(std::uint32_t p) override { positions.push_back(p); }
-};
-
 TEST(VeltrixData, SetProgressWorksWithAndWithoutSinkAndRepaints) {
     int paints = 0;
     SetPaintMessagesHook([&] { ++paints; });
-    RecordingProgress progress;
+    vxtest::RecordingProgressSink progress;
     SetProgress(&progress, 4);
     SetProgress(nullptr, 5);
     SetPaintMessagesHook(nullptr);

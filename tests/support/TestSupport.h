@@ -2,6 +2,8 @@
 // Helpers shared by the tests: temporary folders, whole-file I/O, the real
 // cabinets beside the repository, and cabinets made at test time with gcab.
 
+#include "project/Sinks.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -42,6 +44,14 @@ struct CabEntry {
 // Makes a cabinet with gcab (MSZIP when compress is true). Returns its path.
 fs::path MakeCabinet(const fs::path& dir, const std::string& cabName,
                      const std::vector<CabEntry>& entries, bool compress = true);
+
+// A progress sink that keeps what it was told.
+struct RecordingProgressSink : vx::ProgressSink {
+    std::uint32_t max = 0;
+    std::vector<std::uint32_t> positions;
+    void SetMax(std::uint32_t m) override { max = m; }
+    void SetPosition(std::uint32_t p) override { positions.push_back(p); }
+};
 
 // Deterministic pseudo-random bytes for payloads.
 std::vector<std::uint8_t> PseudoRandomBytes(std::size_t size, std::uint32_t seed);

@@ -47,18 +47,10 @@ std::string Entry(int n, const std::string& text) {
     return "<msg." + num + ">\r\n" + text + "\r\n</msg." + num + ">";
 }
 
-class RecordingProgress : public vx::ProgressSink {
-public:
-    void SetMax(std::uint32_t max) override { max_ = max; }
-    void SetPosition(std::uint32_t position) override { positions_.push_back(position); }
-    std::uint32_t max_ = 0;
-    std::vector<std::uint32_t> positions_;
-};
-
 TEST(ExportMessages, DefaultProjectGivesThirtyEntries) {
     TempDir dir;
     const auto project = vx::NewProjectState();
-    RecordingProgress progress;
+    vxtest::RecordingProgressSink progress;
     ASSERT_TRUE(vx::ExportMessagesAnsi((dir / "m.txt").string(), project, &progress));
     const std::string file = ReadString(dir / "m.txt");
 
@@ -75,9 +67,9 @@ TEST(ExportMessages, DefaultProjectGivesThirtyEntries) {
         ++entries;
     EXPECT_EQ(entries, 30);
 
-    EXPECT_EQ(progress.max_, 30u);
-    ASSERT_EQ(progress.positions_.size(), 30u);
-    EXPECT_EQ(progress.positions_.back(), 30u);
+    EXPECT_EQ(progress.max, 30u);
+    ASSERT_EQ(progress.positions.size(), 30u);
+    EXPECT_EQ(progress.positions.back(), 30u);
 }
 
 TEST(ExportMessages, UnicodeKeepsWhatAnsiCannotHold) {

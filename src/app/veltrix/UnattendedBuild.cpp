@@ -1,36 +1,15 @@
 #include "app/veltrix/UnattendedBuild.h"
 
+#include "project/CodePage.h"
 #include "project/PathFuncs.h"
 #include "project/ProjectFile.h"
 #include "project/VeltrixData.h"
 
-#include <algorithm>
-
 namespace vx {
 namespace {
 
-bool IsBuildSwitch(std::string arg) {
-    std::transform(arg.begin(), arg.end(), arg.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return arg == "/build" || arg == "--build";
-}
-
-void ShowLoadFailure(UserMessages& messages, int result) {
-    switch (result) {
-    case kLoadCannotOpen:
-        messages.Show(u"Veltrix could not open your project. This file must be in use for "
-                      u"another application.",
-                      MsgIcon::Warning);
-        break;
-    case kLoadNotProject:
-        messages.Show(
-            u"You have selected an invalid Veltrix project. Veltrix cannot open this file.",
-            MsgIcon::Error);
-        break;
-    default:
-        messages.Show(u"Out of memory. Veltrix could not open your project.", MsgIcon::Error);
-        break;
-    }
+bool IsBuildSwitch(const std::string& arg) {
+    return EqualsAsciiNoCase(arg, "/build") || EqualsAsciiNoCase(arg, "--build");
 }
 
 } // namespace

@@ -63,24 +63,14 @@ void Say(const std::u16string& text, MsgIcon icon) {
     messages.Show(text, icon);
 }
 
-// The shell's texts for the results of LoadProjectFile.
+// Opens the project; a failure is told on stderr in the program's words.
 bool LoadProject(const std::string& path, ProjectState& project) {
-    switch (LoadProjectFile(project, path)) {
-    case kLoadOk:
+    const int result = LoadProjectFile(project, path);
+    if (result == kLoadOk)
         return true;
-    case kLoadCannotOpen:
-        Say(u"Veltrix could not open your project. This file must be in use for another "
-            u"application.",
-            MsgIcon::Warning);
-        return false;
-    case kLoadNotProject:
-        Say(u"You have selected an invalid Veltrix project. Veltrix cannot open this file.",
-            MsgIcon::Error);
-        return false;
-    default:
-        Say(u"Out of memory. Veltrix could not open your project.", MsgIcon::Error);
-        return false;
-    }
+    ConsoleMessages messages;
+    ShowLoadFailure(messages, result);
+    return false;
 }
 
 constexpr char kRtf2HtmlUsage[] = "rtf2html [--no-links] FILE   (FILE \"-\": standard input)";
