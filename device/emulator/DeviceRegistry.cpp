@@ -22,14 +22,6 @@ const DeviceRegistry::Key* DeviceRegistry::FindKey(const std::u16string& key) co
     return const_cast<DeviceRegistry*>(this)->FindKey(key);
 }
 
-bool DeviceRegistry::CreateKey(const std::u16string& key) {
-    if (key.empty())
-        return false;
-    if (!FindKey(key))
-        keys_.push_back({key, {}});
-    return Save();
-}
-
 bool DeviceRegistry::SetValue(const std::u16string& key, const RegistryValue& value) {
     if (key.empty())
         return false;
