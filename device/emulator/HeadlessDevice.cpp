@@ -136,7 +136,7 @@ void HeadlessDevice::InstallerStarting(const std::u16string& commandLine) {
          << "\n";
 }
 
-bool HeadlessDevice::AutoStep() {
+void HeadlessDevice::AutoStep() {
     const int page = runtime_->CurrentPage;
     if (page == kPageLicence && !runtime_->LicenceAccepted) {
         out_ << "> auto: accept\n";
@@ -147,9 +147,7 @@ bool HeadlessDevice::AutoStep() {
     if (!runtime_->Ended() && runtime_->CurrentPage == page) {
         out_ << "  (auto: the page does not move on; Cancel)\n";
         runtime_->PressCancel();
-        return false;
     }
-    return true;
 }
 
 bool HeadlessDevice::Apply(const ScriptAction& a, std::string& error) {
