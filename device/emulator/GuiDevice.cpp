@@ -26,7 +26,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <fstream>
 #include <map>
 
 namespace vx::device {
@@ -52,12 +51,10 @@ std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 // The icon stored in the setup package (group 128 of its runtime image), each
 // image wrapped as a one-image icon file for Qt's reader.
-QIcon SetupIcon(const std::filesystem::path& setupFile, std::ostream& out) {
-    std::ifstream in(setupFile, std::ios::binary);
-    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+QIcon SetupIcon(const std::vector<std::uint8_t>& runtimeImage, std::ostream& out) {
     std::vector<std::vector<std::uint8_t>> images;
     QIcon icon;
-    if (!runtimes::ReadGroupIconImages(file.data(), file.size(), images))
+    if (!runtimes::ReadGroupIconImages(runtimeImage.data(), runtimeImage.size(), images))
         return icon;
     for (const auto& image : images) {
         const std::uint32_t width = U32At(image, 4), height = U32At(image, 8) / 2;
@@ -162,9 +159,9 @@ protected:
 
 class GuiDevice : public EmulatorPlatform {
 public:
-    GuiDevice(const EmulatorOptions& o, const std::string& platform, DeviceFolder& device,
-              DeviceRegistry& registry, EmulatedInstaller& installer,
-              std::vector<ScriptAction> script, std::ostream& out)
+    GuiDevice(const EmulatorOptions& o, const std::vector<std::uint8_t>& image,
+              const std::string& platform, DeviceFolder& device, DeviceRegistry& registry,
+              EmulatedInstaller& installer, std::vector<ScriptAction> script, std::ostream& out)
         : EmulatorPlatform(o.SetupFile, device, registry, installer, o.FreeSpace),
           script_(std::move(script)), scripted_(!script_.empty()), out_(out),
           pageSize_(PageSize(platform)) {
@@ -176,7 +173,7 @@ public:
             Finish();
         };
         snapshots_ = qEnvironmentVariable("VX_DEVICE_SNAPSHOTS");
-        window_.setWindowIcon(SetupIcon(o.SetupFile, out_));
+        window_.setWindowIcon(SetupIcon(image, out_));
     }
 
     int Run(SetupRuntime& runtime, const std::u16string& args) {
@@ -593,11 +590,12 @@ private:
 
 } // namespace
 
-int RunGuiDevice(int argc, char** argv, const EmulatorOptions& options, const std::string& platform,
+int RunGuiDevice(int argc, char** argv, const EmulatorOptions& options,
+                 const std::vector<std::uint8_t>& image, const std::string& platform,
                  DeviceFolder& device, DeviceRegistry& registry, EmulatedInstaller& installer,
                  std::vector<ScriptAction> script, std::ostream& out) {
     QApplication app(argc, argv);
-    GuiDevice gui(options, platform, device, registry, installer, std::move(script), out);
+    GuiDevice gui(options, image, platform, device, registry, installer, std::move(script), out);
     SetupRuntime runtime(gui);
     return gui.Run(runtime, FromUtf8(options.Args));
 }
