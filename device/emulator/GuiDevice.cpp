@@ -1,6 +1,7 @@
 #include "GuiDevice.h"
 
 #include "DeviceText.h"
+#include "DeviceTexts.h"
 #include "EmulatorPlatform.h"
 #include "HeadlessDevice.h"
 #include "RuntimeImage.h"
@@ -314,7 +315,7 @@ public:
 
 protected:
     void InstallerStarting(const std::u16string& commandLine) override {
-        out_ << "[run] \\windows\\wceload.exe " << ToUtf8(commandLine) << "\n";
+        out_ << "[run] " << ToUtf8(kInstallerPath) << " " << ToUtf8(commandLine) << "\n";
     }
 
 private:

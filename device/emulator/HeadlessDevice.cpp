@@ -1,6 +1,7 @@
 #include "HeadlessDevice.h"
 
 #include "DeviceText.h"
+#include "DeviceTexts.h"
 
 namespace vx::device {
 
@@ -132,7 +133,7 @@ void HeadlessDevice::OpenLink(const std::u16string& target) {
 }
 
 void HeadlessDevice::InstallerStarting(const std::u16string& commandLine) {
-    out_ << "[run] \\windows\\wceload.exe" << (commandLine.empty() ? "" : " ") << U8(commandLine)
+    out_ << "[run] " << U8(kInstallerPath) << (commandLine.empty() ? "" : " ") << U8(commandLine)
          << "\n";
 }
 
