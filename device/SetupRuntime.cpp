@@ -558,32 +558,26 @@ int SetupRuntime::ExtractPackage(format::ByteSource& own, const RuntimePackage& 
     }
     platform_.HideMainWindow();
 
-    int result = kExtractDone;
-    RunInstallerForPackage(package, result);
+    const int result = RunInstallerForPackage(package);
     platform_.DeleteFile(kTempCabinet);
     return result;
 }
 
-void SetupRuntime::RunInstallerForPackage(const RuntimePackage& package, int& result) {
+int SetupRuntime::RunInstallerForPackage(const RuntimePackage& package) {
     const bool custom = UseDefaultLocation == 0 && package.UseSetupDir != 0;
-    if (!custom) {
-        if (!platform_.RunProgram(kInstallerPath, kTempCabinet))
-            result = kExtractNoInstaller;
-        return;
-    }
+    if (!custom)
+        return platform_.RunProgram(kInstallerPath, kTempCabinet) ? kExtractDone
+                                                                  : kExtractNoInstaller;
     std::uint32_t askDest = 0;
     if (!platform_.ReadRegistryDword(kInstallerKey, kAskDestValue, askDest))
         askDest = 0;
-    if (!platform_.WriteRegistryDword(kInstallerKey, kAskDestValue, 0) ||
-        !platform_.WriteRegistryText(kInstallerInstallKey, kTempCabinet, InstallDir)) {
-        result = kExtractNoInstaller;
-        platform_.WriteRegistryDword(kInstallerKey, kAskDestValue, askDest);
-        return;
-    }
-    if (!platform_.RunProgram(kInstallerPath, u""))
-        result = kExtractNoInstaller;
+    const bool started =
+        platform_.WriteRegistryDword(kInstallerKey, kAskDestValue, 0) &&
+        platform_.WriteRegistryText(kInstallerInstallKey, kTempCabinet, InstallDir) &&
+        platform_.RunProgram(kInstallerPath, u"");
     // The installer's own setting comes back whatever happened.
     platform_.WriteRegistryDword(kInstallerKey, kAskDestValue, askDest);
+    return started ? kExtractDone : kExtractNoInstaller;
 }
 
 } // namespace vx::device

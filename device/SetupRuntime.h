@@ -134,8 +134,8 @@ private:
     std::vector<ComponentItem> SortedComponents() const;
     bool LeaveComponents();
     bool TakeDestination();
-    void RunInstallerForPackage(const RuntimePackage& package, int& result);
-    int InstallWithCustomLocation();
+    // kExtractDone, or kExtractNoInstaller when the installer was not started.
+    int RunInstallerForPackage(const RuntimePackage& package);
 
     DevicePlatform& platform_;
     Outcome outcome_ = Outcome::Running;

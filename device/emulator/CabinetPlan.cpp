@@ -107,7 +107,6 @@ bool ReadCabinetPlan(const std::filesystem::path& path, InstallPlan& plan, std::
         error = "no readable setup information";
         return false;
     }
-    cabinet.CABFile = path.string();
     cabinet.ListContents();
     plan.AppName = Wide(setup.Project.AppName);
     plan.InstallDir = DeviceFolderOfMacros(Wide(setup.Project.DefaultInstallDir), false);
@@ -137,11 +136,12 @@ bool ReadCabinetPlan(const std::filesystem::path& path, InstallPlan& plan, std::
         shortcut.Folder = DeviceFolderOfMacros(Wide(s.Dir), true);
         shortcut.Name = Wide(s.LinkName) + u".lnk";
         // The target is a file of this package: its folder comes from the file list.
+        const std::u16string target = Wide(s.Target);
         std::u16string folder = u"%InstallDir%";
         for (const auto& f : plan.Files)
-            if (EqualNoCase(f.Name, Wide(s.Target)))
+            if (EqualNoCase(f.Name, target))
                 folder = f.Folder;
-        shortcut.Target = folder + u"\\" + Wide(s.Target);
+        shortcut.Target = folder + u"\\" + target;
         plan.Shortcuts.push_back(std::move(shortcut));
     }
     for (const auto& v : setup.RegValues) {

@@ -13,7 +13,6 @@ namespace vx::device {
 class DeviceFolder {
 public:
     explicit DeviceFolder(std::filesystem::path root);
-    const std::filesystem::path& Root() const { return root_; }
 
     // The host path of a device path: existing entries are matched without
     // regard to case, the rest keep the given spelling. Nothing for a path

@@ -1,6 +1,7 @@
 #include "DeviceRegistry.h"
 
 #include "DeviceText.h"
+#include "format/SetupPackageFormat.h"
 
 #include <cstdio>
 #include <fstream>
@@ -19,14 +20,6 @@ DeviceRegistry::Key* DeviceRegistry::FindKey(const std::u16string& key) {
 
 const DeviceRegistry::Key* DeviceRegistry::FindKey(const std::u16string& key) const {
     return const_cast<DeviceRegistry*>(this)->FindKey(key);
-}
-
-bool DeviceRegistry::CreateKey(const std::u16string& key) {
-    if (key.empty())
-        return false;
-    if (!FindKey(key))
-        keys_.push_back({key, {}});
-    return Save();
 }
 
 bool DeviceRegistry::SetValue(const std::u16string& key, const RegistryValue& value) {
@@ -100,17 +93,6 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
-std::vector<std::uint8_t> Utf16Bytes(const std::u16string& text) {
-    std::vector<std::uint8_t> out;
-    for (char16_t c : text) {
-        out.push_back(static_cast<std::uint8_t>(c));
-        out.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    out.push_back(0);
-    out.push_back(0);
-    return out;
-}
-
 std::u16string TextOfBytes(const std::vector<std::uint8_t>& bytes) {
     std::u16string text;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
@@ -129,9 +111,9 @@ std::string ValueData(const RegistryValue& v) {
         std::snprintf(b, sizeof b, "dword:%08x", v.Dword);
         return b;
     case RegistryValue::Type::MultiText:
-        return "hex(7):" + Hex(Utf16Bytes(v.Text + u'\0'));
+        return "hex(7):" + Hex(format::TextContent(v.Text + u'\0'));
     case RegistryValue::Type::ExpandText:
-        return "hex(2):" + Hex(Utf16Bytes(v.Text));
+        return "hex(2):" + Hex(format::TextContent(v.Text));
     case RegistryValue::Type::Binary:
         return "hex:" + Hex(v.Bytes);
     }

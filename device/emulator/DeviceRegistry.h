@@ -30,7 +30,6 @@ public:
     const RegistryValue* Find(const std::u16string& key, const std::u16string& name) const;
     bool DeleteValue(const std::u16string& key, const std::u16string& name);
     std::vector<RegistryValue> Values(const std::u16string& key) const;
-    bool CreateKey(const std::u16string& key);
 
     std::string ToText() const;
     bool FromText(const std::string& text);

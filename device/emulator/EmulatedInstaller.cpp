@@ -34,8 +34,6 @@ constexpr std::array<const char16_t*, 17> kFolderMacros = {
     u"\\Windows\\Start Menu",
 };
 
-constexpr char16_t kInstallKey[] =
-    u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Microsoft Application Installer\\Install";
 constexpr char16_t kAppsKey[] = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\";
 
 bool WriteFileBytes(const fs::path& path, const void* data, std::size_t size) {
@@ -72,12 +70,13 @@ bool EmulatedInstaller::Run(const std::u16string& commandLine) {
         cabinet = cabinet.substr(1, cabinet.size() - 2);
     if (!cabinet.empty())
         return InstallCabinet(cabinet, u"");
+    const std::u16string installKey = std::u16string(kLocalMachine) + kInstallerInstallKey;
     bool all = true;
-    const auto queued = registry_.Values(kInstallKey);
+    const auto queued = registry_.Values(installKey);
     if (queued.empty())
         return Fail("nothing to install");
     for (const auto& v : queued) {
-        registry_.DeleteValue(kInstallKey, v.Name);
+        registry_.DeleteValue(installKey, v.Name);
         all = InstallCabinet(v.Name, v.Text) && all;
     }
     return all;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace vx::device {
 
@@ -147,7 +146,7 @@ int RunEmulator(const EmulatorOptions& o, const CabinetReader& reader, std::ostr
     out << "[device] " << cpu << " " << platform << ", folder " << o.DeviceDir.string() << "\n";
     if (o.Gui) {
         if (gui)
-            return gui(o, platform, device, registry, installer, std::move(script), out);
+            return gui(o, image, platform, device, registry, installer, std::move(script), out);
         err << "veltrix-device: this build has no window; run it without --gui\n";
         return 2;
     }

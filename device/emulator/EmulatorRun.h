@@ -6,10 +6,9 @@
 #include "EmulatedInstaller.h"
 #include "Script.h"
 
-#include <functional>
-
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -38,14 +37,15 @@ bool ParseEmulatorArgs(int argc, char** argv, EmulatorOptions& options, std::str
 // The registry file inside the device folder.
 inline constexpr char kRegistryFileName[] = "registry.reg";
 
+// The window front end, given by the program when it has one; image is the
+// runtime image part of the setup file, already read.
+using GuiRunner = std::function<int(
+    const EmulatorOptions& options, const std::vector<std::uint8_t>& image,
+    const std::string& platform, DeviceFolder& device, DeviceRegistry& registry,
+    EmulatedInstaller& installer, std::vector<ScriptAction> script, std::ostream& out)>;
+
 // Exit status: 0 the installation ran to its end; 1 it did not; 2 bad
 // arguments or script; 3 the program cannot run on this device.
-// The window front end, given by the program when it has one.
-using GuiRunner =
-    std::function<int(const EmulatorOptions& options, const std::string& platform,
-                      DeviceFolder& device, DeviceRegistry& registry, EmulatedInstaller& installer,
-                      std::vector<ScriptAction> script, std::ostream& out)>;
-
 int RunEmulator(const EmulatorOptions& options, const CabinetReader& reader, std::ostream& out,
                 std::ostream& err, const GuiRunner& gui = nullptr);
 

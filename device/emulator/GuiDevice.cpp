@@ -1,6 +1,7 @@
 #include "GuiDevice.h"
 
 #include "DeviceText.h"
+#include "DeviceTexts.h"
 #include "EmulatorPlatform.h"
 #include "HeadlessDevice.h"
 #include "RuntimeImage.h"
@@ -26,7 +27,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <fstream>
 #include <map>
 
 namespace vx::device {
@@ -52,12 +52,10 @@ std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 // The icon stored in the setup package (group 128 of its runtime image), each
 // image wrapped as a one-image icon file for Qt's reader.
-QIcon SetupIcon(const std::filesystem::path& setupFile, std::ostream& out) {
-    std::ifstream in(setupFile, std::ios::binary);
-    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+QIcon SetupIcon(const std::vector<std::uint8_t>& runtimeImage, std::ostream& out) {
     std::vector<std::vector<std::uint8_t>> images;
     QIcon icon;
-    if (!runtimes::ReadGroupIconImages(file.data(), file.size(), images))
+    if (!runtimes::ReadGroupIconImages(runtimeImage.data(), runtimeImage.size(), images))
         return icon;
     for (const auto& image : images) {
         const std::uint32_t width = U32At(image, 4), height = U32At(image, 8) / 2;
@@ -162,9 +160,9 @@ protected:
 
 class GuiDevice : public EmulatorPlatform {
 public:
-    GuiDevice(const EmulatorOptions& o, const std::string& platform, DeviceFolder& device,
-              DeviceRegistry& registry, EmulatedInstaller& installer,
-              std::vector<ScriptAction> script, std::ostream& out)
+    GuiDevice(const EmulatorOptions& o, const std::vector<std::uint8_t>& image,
+              const std::string& platform, DeviceFolder& device, DeviceRegistry& registry,
+              EmulatedInstaller& installer, std::vector<ScriptAction> script, std::ostream& out)
         : EmulatorPlatform(o.SetupFile, device, registry, installer, o.FreeSpace),
           script_(std::move(script)), scripted_(!script_.empty()), out_(out),
           pageSize_(PageSize(platform)) {
@@ -176,7 +174,7 @@ public:
             Finish();
         };
         snapshots_ = qEnvironmentVariable("VX_DEVICE_SNAPSHOTS");
-        window_.setWindowIcon(SetupIcon(o.SetupFile, out_));
+        window_.setWindowIcon(SetupIcon(image, out_));
     }
 
     int Run(SetupRuntime& runtime, const std::u16string& args) {
@@ -317,7 +315,7 @@ public:
 
 protected:
     void InstallerStarting(const std::u16string& commandLine) override {
-        out_ << "[run] \\windows\\wceload.exe " << ToUtf8(commandLine) << "\n";
+        out_ << "[run] " << ToUtf8(kInstallerPath) << " " << ToUtf8(commandLine) << "\n";
     }
 
 private:
@@ -593,11 +591,12 @@ private:
 
 } // namespace
 
-int RunGuiDevice(int argc, char** argv, const EmulatorOptions& options, const std::string& platform,
+int RunGuiDevice(int argc, char** argv, const EmulatorOptions& options,
+                 const std::vector<std::uint8_t>& image, const std::string& platform,
                  DeviceFolder& device, DeviceRegistry& registry, EmulatedInstaller& installer,
                  std::vector<ScriptAction> script, std::ostream& out) {
     QApplication app(argc, argv);
-    GuiDevice gui(options, platform, device, registry, installer, std::move(script), out);
+    GuiDevice gui(options, image, platform, device, registry, installer, std::move(script), out);
     SetupRuntime runtime(gui);
     return gui.Run(runtime, FromUtf8(options.Args));
 }

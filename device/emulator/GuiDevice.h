@@ -7,7 +7,8 @@
 
 namespace vx::device {
 
-int RunGuiDevice(int argc, char** argv, const EmulatorOptions& options, const std::string& platform,
+int RunGuiDevice(int argc, char** argv, const EmulatorOptions& options,
+                 const std::vector<std::uint8_t>& image, const std::string& platform,
                  DeviceFolder& device, DeviceRegistry& registry, EmulatedInstaller& installer,
                  std::vector<ScriptAction> script, std::ostream& out);
 

@@ -1,6 +1,7 @@
 #include "HeadlessDevice.h"
 
 #include "DeviceText.h"
+#include "DeviceTexts.h"
 
 namespace vx::device {
 
@@ -132,11 +133,11 @@ void HeadlessDevice::OpenLink(const std::u16string& target) {
 }
 
 void HeadlessDevice::InstallerStarting(const std::u16string& commandLine) {
-    out_ << "[run] \\windows\\wceload.exe" << (commandLine.empty() ? "" : " ") << U8(commandLine)
+    out_ << "[run] " << U8(kInstallerPath) << (commandLine.empty() ? "" : " ") << U8(commandLine)
          << "\n";
 }
 
-bool HeadlessDevice::AutoStep() {
+void HeadlessDevice::AutoStep() {
     const int page = runtime_->CurrentPage;
     if (page == kPageLicence && !runtime_->LicenceAccepted) {
         out_ << "> auto: accept\n";
@@ -147,9 +148,7 @@ bool HeadlessDevice::AutoStep() {
     if (!runtime_->Ended() && runtime_->CurrentPage == page) {
         out_ << "  (auto: the page does not move on; Cancel)\n";
         runtime_->PressCancel();
-        return false;
     }
-    return true;
 }
 
 bool HeadlessDevice::Apply(const ScriptAction& a, std::string& error) {

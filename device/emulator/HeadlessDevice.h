@@ -43,7 +43,7 @@ protected:
 
 private:
     bool Apply(const ScriptAction& action, std::string& error);
-    bool AutoStep();
+    void AutoStep();
     const ScriptAction* Peek() const { return next_ < script_.size() ? &script_[next_] : nullptr; }
 
     std::vector<ScriptAction> script_;

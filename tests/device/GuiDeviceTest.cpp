@@ -1,6 +1,7 @@
 // Runs the emulator's window offscreen through every page and keeps a PNG of
 // each in the build folder.
 
+#include "EmulatorProgram.h"
 #include "SetupPackageMaker.h"
 #include "support/TestSupport.h"
 
@@ -8,12 +9,20 @@
 
 #include <QImage>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Runs the emulator's window offscreen; it saves what it shows into shots.
+vxtest::RunResult RunWindow(const fs::path& setup, const fs::path& device,
+                            const std::string& script, const fs::path& shots,
+                            const fs::path& workDir) {
+    setenv("VX_DEVICE_SNAPSHOTS", shots.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return vxtest::RunEmulatorProgram(VX_DEVICE_EXE, setup, device, script, "--gui", workDir);
+}
 
 TEST(GuiDevice, RendersEveryPageOffscreen) {
     vxtest::TempDir dir;
@@ -29,15 +38,9 @@ TEST(GuiDevice, RendersEveryPageOffscreen) {
 
     const std::string script = "next,accept,next,untick:Core,untick:Extras,next,tick:Core,next,"
                                "custom-location,next,dest:\\Storage Card\\Demo,next,next";
-    const std::string cmd = "VX_DEVICE_SNAPSHOTS='" + shots.string() +
-                            "' QT_QPA_PLATFORM=offscreen '" + std::string(VX_DEVICE_EXE) +
-                            "' run '" + setup.string() + "' --device '" +
-                            (dir / "device").string() + "' --gui --script '" + script + "' > '" +
-                            (dir / "out.txt").string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    const auto out = vxtest::ReadBytes(dir / "out.txt");
-    const std::string transcript(out.begin(), out.end());
-    EXPECT_EQ(WEXITSTATUS(status), 0) << transcript;
+    const vxtest::RunResult run = RunWindow(setup, dir / "device", script, shots, dir.path());
+    const std::string& transcript = run.out;
+    EXPECT_EQ(run.status, 0) << transcript;
     EXPECT_NE(transcript.find("[outcome] installed"), std::string::npos) << transcript;
     // The window shows the icon stored in the setup package.
     EXPECT_NE(transcript.find("[icon] 32x32"), std::string::npos) << transcript;
@@ -61,10 +64,6 @@ TEST(GuiDevice, RendersEveryPageOffscreen) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // Each platform variant has its own page size (dialog units as pixels).
 TEST(GuiDevice, PageSizeFollowsThePlatformVariant) {
     const struct {
@@ -79,11 +78,8 @@ TEST(GuiDevice, PageSizeFollowsThePlatformVariant) {
         recipe.Packages = {{u"Core", {1, 2, 3}}};
         const fs::path setup = dir / "Setup.exe";
         vxtest::WriteBytes(setup, vxtest::MakeSetupPackage(recipe));
-        const std::string cmd =
-            "VX_DEVICE_SNAPSHOTS='" + dir.path().string() + "' QT_QPA_PLATFORM=offscreen '" +
-            std::string(VX_DEVICE_EXE) + "' run '" + setup.string() + "' --device '" +
-            (dir / "device").string() + "' --gui --script cancel >/dev/null 2>&1";
-        EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 1) << c.platform;
+        EXPECT_EQ(RunWindow(setup, dir / "device", "cancel", dir.path(), dir.path()).status, 1)
+            << c.platform;
         const QImage image(QString::fromStdString((dir / "01-Welcome.png").string()));
         EXPECT_EQ(image.size(), c.size) << c.platform;
     }

@@ -2,6 +2,7 @@
 
 #include "RuntimeImage.h"
 #include "format/SetupPackageFormat.h"
+#include "project/DefaultTexts.h"
 
 #include <stdexcept>
 
@@ -10,40 +11,16 @@ namespace vxtest {
 namespace fmt = vx::format;
 
 std::vector<std::u16string> DefaultDeviceTexts() {
-    return {u"Installing %SoftwareName%",
-            u"&Next >",
-            u"&Install",
-            u"< &Back",
-            u"&Cancel",
-            u"Welcome",
-            u"<b>%SoftwareName%</b><br>Welcome to %SoftwareName%! Copyright (c) %CompanyName%",
-            u"End-user license agreement",
-            u"Licence terms of %SoftwareName%",
-            u"I accept these terms",
-            u"I don't accept these terms",
-            u"Install location",
-            u"Select where you want setup to install %SoftwareName%.",
-            u"Install to default location",
-            u"Install to custom location",
-            u"Destination directory",
-            u"%SoftwareName%'s space: <space>",
-            u"%SoftwareName% components",
-            u"Select the %SoftwareName%'s components.",
-            u"Ready to install",
-            u"Veltrix is ready to install %SoftwareName% on your device.",
-            u"Installing",
-            u"Unpacking components...",
-            u"You need to select at least one component to continue.",
-            u"Your device doesn't have free memory to install %SoftwareName%. Veltrix cannot "
-            u"continue.",
-            u"%SoftwareName% wasn't installed with success. Execute this setup package again to "
-            u"install %SoftwareName%.",
-            u"Veltrix could not install %SoftwareName% on your device. Please do a soft-reset and "
-            u"then try to install it again.",
-            u"Norvane Zip compression error: this setup package is corrupted.",
-            u"Veltrix could not call the Microsoft Application Installer, please do a soft-reset "
-            u"and try to install %SoftwareName% again.",
-            u"Do you want to cancel the installation?"};
+    auto texts = vx::BuildDefaultTexts();
+    // A build sends the rich texts as HTML; short ones do here. The licence
+    // text, empty by default, gets words to show.
+    texts[vx::kMsgWelcomeBody] =
+        u"<b>%SoftwareName%</b><br>Welcome to %SoftwareName%! Copyright (c) %CompanyName%";
+    texts[vx::kMsgLicenseText] = u"Licence terms of %SoftwareName%";
+    texts[vx::kMsgLocationBody] = u"Select where you want setup to install %SoftwareName%.";
+    texts[vx::kMsgComponentsBody] = u"Select the %SoftwareName%'s components.";
+    texts[vx::kMsgReadyBody] = u"Veltrix is ready to install %SoftwareName% on your device.";
+    return texts;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "FakeDevice.h"
 #include "RuntimeText.h"
 #include "SetupPackageMaker.h"
+#include "format/SetupPackageFormat.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -89,8 +90,9 @@ TEST(SetupRuntimeRead, ExpandsVariablesInTextsAndInstallDir) {
 // Damaged packages: the built-in message, and nothing shown or installed.
 TEST(SetupRuntimeRead, DamagedPackagesGiveTheirMessage) {
     const auto good = vxtest::MakeSetupPackage(ThreePackages(63));
-    const std::size_t n = good.size();
-    const std::size_t data = good[n - 8] | (good[n - 7] << 8) | (good[n - 6] << 16);
+    std::uint32_t data = 0;
+    vx::format::MemorySource trailer(good);
+    ASSERT_EQ(vx::format::ReadTrailer(trailer, data), vx::format::FormatError::None);
     auto wrongMagic = good;
     wrongMagic.back() = '2';
     auto offsetBeyond = good;
@@ -405,10 +407,6 @@ TEST(SetupRuntimeInstall, TemporaryFileAndInstallerFailures) {
         EXPECT_FALSE(rig.device.PathExists(u"\\eCABFILE.cab"));
     }
 }
-
-} // namespace
-
-namespace {
 
 // Random damage anywhere in a setup package: the runtime ends with a result,
 // never crashes, and never hands a damaged package to the installer.
