@@ -209,6 +209,18 @@ bool ReadGroupIconImages(const std::uint8_t* data, std::size_t size,
     return true;
 }
 
+bool ReadCheckBoxBitmap(const std::uint8_t* data, std::size_t size,
+                        std::vector<std::uint8_t>& bitmap) {
+    ResourceTree tree;
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t length = 0;
+    if (!OpenResourceTree(data, size, tree) ||
+        !tree.Find(kRtBitmap, kCheckBoxBitmapId, bytes, length))
+        return false;
+    bitmap.assign(bytes, bytes + length);
+    return true;
+}
+
 const std::vector<std::pair<std::string, std::string>>& RuntimePairs() {
     static const std::vector<std::pair<std::string, std::string>> pairs = {
         {"ARM", "_PPC"},  {"ARM", "_HPC"},  {"ARM", "_PSPC"},  {"ARM", "_PPC4"},

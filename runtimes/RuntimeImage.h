@@ -37,6 +37,11 @@ bool ReadRuntimeImageInfo(const std::uint8_t* data, std::size_t size, RuntimeIma
 bool ReadGroupIconImages(const std::uint8_t* data, std::size_t size,
                          std::vector<std::vector<std::uint8_t>>& images);
 
+// The bytes of the image's bitmap resource 136 (the check-box images) as
+// stored: bitmap information header, palette, bits. False when missing.
+bool ReadCheckBoxBitmap(const std::uint8_t* data, std::size_t size,
+                        std::vector<std::uint8_t>& bitmap);
+
 // The sixteen (processor, platform) pairs that have a runtime, in table order.
 const std::vector<std::pair<std::string, std::string>>& RuntimePairs();
 

@@ -142,19 +142,26 @@ int RunEmulator(const EmulatorOptions& o, const CabinetReader& reader, std::ostr
         return 2;
     }
     EmulatedInstaller installer(device, registry, reader, out);
-    const std::u16string args = FromUtf8(o.Args);
+    Transcript transcript(out);
+    ScriptDriver driver(std::move(script), transcript);
     out << "[device] " << cpu << " " << platform << ", folder " << o.DeviceDir.string() << "\n";
+    Outcome outcome;
     if (o.Gui) {
-        if (gui)
-            return gui(o, image, platform, device, registry, installer, std::move(script), out);
-        err << "veltrix-device: this build has no window; run it without --gui\n";
-        return 2;
+        if (!gui) {
+            err << "veltrix-device: this build has no window; run it without --gui\n";
+            return 2;
+        }
+        outcome = gui(o, image, platform, device, registry, installer, driver, transcript);
+    } else {
+        HeadlessDevice headless(o.SetupFile, device, registry, installer, o.FreeSpace, driver,
+                                transcript);
+        SetupRuntime runtime(headless);
+        outcome = headless.Run(runtime, FromUtf8(o.Args));
     }
-    HeadlessDevice headless(o.SetupFile, device, registry, installer, o.FreeSpace,
-                            std::move(script), out);
-    SetupRuntime runtime(headless);
-    headless.Attach(runtime);
-    return headless.Run(args);
+    out << "[outcome] " << OutcomeText(outcome) << "\n";
+    if (!driver.Error().empty())
+        err << "veltrix-device: script " << driver.Error() << "\n";
+    return driver.ExitStatus(outcome);
 }
 
 } // namespace vx::device

@@ -4,7 +4,7 @@
 // the setup runtime headless or in a window.
 
 #include "EmulatedInstaller.h"
-#include "Script.h"
+#include "ScriptDriver.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -29,8 +29,10 @@ inline constexpr char kEmulatorUsage[] =
     "usage: veltrix-device run SETUP.exe --device DIR [--cpu ARM|MIPS|SH3|SH4|X86]\n"
     "                      [--free-space BYTES] [--args TEXT] [--script ACTIONS] [--gui]\n"
     "script actions (comma-separated): next, back, cancel, accept, decline,\n"
-    "  default-location, custom-location, tick:NAME, untick:NAME, dest:PATH, yes, no,\n"
-    "  auto (accept the defaults, accept the licence and install)\n";
+    "  default-location, custom-location, tick:NAME, untick:NAME, dest:PATH (may be\n"
+    "  empty), expand:PATH, select:PATH, link:TARGET, cancel:package N [block M],\n"
+    "  yes, no, auto (accept the defaults, accept the licence and install);\n"
+    "  a value in double quotes may hold commas (\"\" for a quote)\n";
 
 bool ParseEmulatorArgs(int argc, char** argv, EmulatorOptions& options, std::string& error);
 
@@ -38,11 +40,11 @@ bool ParseEmulatorArgs(int argc, char** argv, EmulatorOptions& options, std::str
 inline constexpr char kRegistryFileName[] = "registry.reg";
 
 // The window front end, given by the program when it has one; image is the
-// runtime image part of the setup file, already read.
-using GuiRunner = std::function<int(
+// runtime image part of the setup file, already read. Returns the outcome.
+using GuiRunner = std::function<Outcome(
     const EmulatorOptions& options, const std::vector<std::uint8_t>& image,
     const std::string& platform, DeviceFolder& device, DeviceRegistry& registry,
-    EmulatedInstaller& installer, std::vector<ScriptAction> script, std::ostream& out)>;
+    EmulatedInstaller& installer, ScriptDriver& script, Transcript& transcript)>;
 
 // Exit status: 0 the installation ran to its end; 1 it did not; 2 bad
 // arguments or script; 3 the program cannot run on this device.

@@ -1,30 +1,30 @@
 #include "GuiDevice.h"
 
+#include "DeviceImages.h"
+#include "DeviceLook.h"
 #include "DeviceText.h"
 #include "DeviceTexts.h"
+#include "DeviceWidgets.h"
 #include "EmulatorPlatform.h"
 #include "HeadlessDevice.h"
-#include "RuntimeImage.h"
 #include "SetupRuntime.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHBoxLayout>
-#include <QIcon>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPainter>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <map>
@@ -32,6 +32,8 @@
 namespace vx::device {
 
 namespace {
+
+constexpr int kMargin = 4;
 
 QString Q(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -42,91 +44,6 @@ std::u16string U(const QString& text) {
                           static_cast<std::size_t>(text.size()));
 }
 
-const QColor kButtonFace(0xC0, 0xC0, 0xC0);
-
-std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b.size() < at + 4 ? 0
-                             : b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-                                   (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
-// The icon stored in the setup package (group 128 of its runtime image), each
-// image wrapped as a one-image icon file for Qt's reader.
-QIcon SetupIcon(const std::vector<std::uint8_t>& runtimeImage, std::ostream& out) {
-    std::vector<std::vector<std::uint8_t>> images;
-    QIcon icon;
-    if (!runtimes::ReadGroupIconImages(runtimeImage.data(), runtimeImage.size(), images))
-        return icon;
-    for (const auto& image : images) {
-        const std::uint32_t width = U32At(image, 4), height = U32At(image, 8) / 2;
-        const std::uint32_t bits = U32At(image, 14) & 0xFFFF;
-        if (width == 0 || width > 256 || height == 0 || height > 256)
-            continue;
-        QByteArray ico;
-        auto put16 = [&](std::uint32_t v) {
-            ico.append(static_cast<char>(v & 0xFF)).append(static_cast<char>((v >> 8) & 0xFF));
-        };
-        put16(0);
-        put16(1);
-        put16(1);
-        ico.append(static_cast<char>(width & 0xFF)).append(static_cast<char>(height & 0xFF));
-        ico.append(static_cast<char>(bits <= 8 ? (1u << bits) & 0xFF : 0)).append('\0');
-        put16(1);
-        put16(bits);
-        put16(static_cast<std::uint32_t>(image.size()));
-        put16(static_cast<std::uint32_t>(image.size()) >> 16);
-        put16(22);
-        put16(0);
-        ico.append(reinterpret_cast<const char*>(image.data()),
-                   static_cast<qsizetype>(image.size()));
-        const QImage decoded = QImage::fromData(ico, "ICO");
-        if (decoded.isNull())
-            continue;
-        icon.addPixmap(QPixmap::fromImage(decoded));
-        out << "[icon] " << decoded.width() << "x" << decoded.height() << "\n";
-    }
-    return icon;
-}
-
-// The page size in dialog units, as pixels of the device's screen.
-QSize PageSize(const std::string& platform) {
-    QSize du(160, 166);
-    if (platform == "_HPC")
-        du = QSize(240, 120);
-    else if (platform == "_PSPC")
-        du = QSize(140, 128);
-    return QSize(du.width() * 3 / 2, du.height() * 13 / 8);
-}
-
-// The 24-pixel title band: bold, dark blue on the button face, a black line under it.
-class TitleBand : public QWidget {
-public:
-    explicit TitleBand(QWidget* parent) : QWidget(parent) {
-        setFixedHeight(25);
-        setObjectName("titleBand");
-    }
-    void SetTitle(const QString& title) {
-        title_ = title;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(0, 0, width(), 24, kButtonFace);
-        QFont f = font();
-        f.setWeight(QFont::Bold);
-        p.setFont(f);
-        p.setPen(QColor(0, 0, 156));
-        p.drawText(QRect(8, 0, width() - 8, 24), Qt::AlignVCenter | Qt::AlignLeft, title_);
-        p.setPen(Qt::black);
-        p.drawLine(0, 24, width(), 24);
-    }
-
-private:
-    QString title_;
-};
-
 struct PageWidgets {
     QWidget* page = nullptr;
     TitleBand* band = nullptr;
@@ -134,7 +51,7 @@ struct PageWidgets {
     QPlainTextEdit* licence = nullptr;
     QRadioButton* first = nullptr;
     QRadioButton* second = nullptr;
-    QTreeWidget* components = nullptr;
+    CheckTree* components = nullptr;
     QLineEdit* destination = nullptr;
     QTreeWidget* folders = nullptr;
     QLabel* space = nullptr;
@@ -158,34 +75,64 @@ protected:
     }
 };
 
-class GuiDevice : public EmulatorPlatform {
+DeviceMessageBox::Icon BoxIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Information:
+        return DeviceMessageBox::Icon::Information;
+    case MessageIcon::Warning:
+        return DeviceMessageBox::Icon::Warning;
+    case MessageIcon::Error:
+        return DeviceMessageBox::Icon::Error;
+    case MessageIcon::Question:
+        break;
+    }
+    return DeviceMessageBox::Icon::Question;
+}
+
+// A left click at pos of widget, as the mouse gives it.
+void Click(QWidget* widget, const QPoint& pos) {
+    const QPointF local(pos), global(widget->mapToGlobal(pos));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// A label's text with the device's wrapping: a static text wraps words.
+QLabel* WrappingLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+class GuiDevice : public EmulatorPlatform, private ScriptControls {
 public:
     GuiDevice(const EmulatorOptions& o, const std::vector<std::uint8_t>& image,
               const std::string& platform, DeviceFolder& device, DeviceRegistry& registry,
-              EmulatedInstaller& installer, std::vector<ScriptAction> script, std::ostream& out)
+              EmulatedInstaller& installer, ScriptDriver& script, Transcript& transcript)
         : EmulatorPlatform(o.SetupFile, device, registry, installer, o.FreeSpace),
-          script_(std::move(script)), scripted_(!script_.empty()), out_(out),
-          pageSize_(PageSize(platform)) {
-        window_.setObjectName("mainWindow");
-        window_.setFixedSize(pageSize_);
-        window_.onClose = [this] {
-            if (runtime_ && !runtime_->Ended())
-                runtime_->PressCancel();
-            Finish();
-        };
+          script_(script), transcript_(transcript), layout_(LayoutOf(platform)) {
+        BuildWindow();
         snapshots_ = qEnvironmentVariable("VX_DEVICE_SNAPSHOTS");
-        window_.setWindowIcon(SetupIcon(image, out_));
+        window_.setWindowIcon(SetupIcon(image, transcript_.Out()));
+        if (!ReadCheckBoxImages(image, boxes_)) {
+            haveBoxes_ = false;
+            transcript_.Out() << "[images] the setup package has no check-box bitmap 136\n";
+        }
     }
 
-    int Run(SetupRuntime& runtime, const std::u16string& args) {
+    Outcome Run(SetupRuntime& runtime, const std::u16string& args) {
         runtime_ = &runtime;
         runtime.Start(args);
-        if (!runtime.Ended())
+        if (!script_.Empty())
+            script_.Play(runtime, *this);
+        else if (!runtime.Ended())
             QApplication::exec();
-        out_ << "[outcome] " << OutcomeText(runtime.GetOutcome()) << "\n";
-        if (scriptError_)
-            return 2;
-        return runtime.GetOutcome() == Outcome::Installed ? 0 : 1;
+        return runtime.GetOutcome();
     }
 
     // ---- windows ----
@@ -199,41 +146,44 @@ public:
     MessageAnswer ShowMessage(MessageOwner owner, const std::u16string& text,
                               const std::u16string& caption, MessageIcon icon,
                               MessageButtons buttons) override {
-        QMessageBox box(owner == MessageOwner::None ? nullptr : &window_);
-        box.setWindowTitle(Q(caption));
-        box.setText(Q(text));
-        box.setIcon(icon == MessageIcon::Information ? QMessageBox::Information
-                    : icon == MessageIcon::Warning   ? QMessageBox::Warning
-                    : icon == MessageIcon::Error     ? QMessageBox::Critical
-                                                     : QMessageBox::Question);
-        box.setStandardButtons(buttons == MessageButtons::Ok ? QMessageBox::Ok
-                                                             : QMessageBox::Yes | QMessageBox::No);
-        out_ << "[message] \"" << ToUtf8(caption) << "\": " << ToUtf8(text) << "\n";
-        if (!scripted_) {
-            const int answer = box.exec();
-            return answer == QMessageBox::Yes  ? MessageAnswer::Yes
-                   : answer == QMessageBox::No ? MessageAnswer::No
-                                               : MessageAnswer::Ok;
+        transcript_.Message(text, caption, icon);
+        const bool yesNo = buttons == MessageButtons::YesNo;
+        DeviceMessageBox box(owner == MessageOwner::None ? nullptr : &window_, Q(caption),
+                             Q(text), BoxIcon(icon), yesNo, layout_.Page.width());
+        MessageAnswer answer = MessageAnswer::Ok;
+        if (script_.Empty()) {
+            box.exec();
+            if (yesNo)
+                answer = box.Yes() ? MessageAnswer::Yes : MessageAnswer::No;
+        } else {
+            box.show();
+            Snapshot(WithCaptionBar(Grab(&box), box.windowTitle()), "message");
+            box.hide();
+            if (yesNo)
+                answer = script_.AnswerQuestion();
         }
-        box.show();
-        Snapshot(&box, "message");
-        if (buttons == MessageButtons::Ok)
-            return MessageAnswer::Ok;
-        if (next_ < script_.size() && (script_[next_].What == ScriptAction::Kind::Yes ||
-                                       script_[next_].What == ScriptAction::Kind::No))
-            return script_[next_++].What == ScriptAction::Kind::Yes ? MessageAnswer::Yes
-                                                                    : MessageAnswer::No;
-        return MessageAnswer::No;
+        transcript_.Answer(answer);
+        return answer;
     }
 
     void ShowMainWindow(const std::u16string& caption) override {
-        window_.setWindowTitle(Q(caption));
+        if (!window_.isVisible() && !shownOnce_) {
+            shownOnce_ = true;
+            transcript_.Window(caption);
+            window_.setWindowTitle(Q(caption));
+            if (navigationBar_)
+                navigationBar_->SetCaption(Q(caption));
+            CentreOnScreen();
+        }
         window_.show();
         window_.repaint();
+        if (!pendingShot_.isEmpty())
+            SnapshotWindow(std::exchange(pendingShot_, QString()));
     }
     void HideMainWindow() override { window_.hide(); }
 
     bool ShowPage(const PageView& view) override {
+        std::vector<std::u16string> root;
         auto& w = pages_[view.Bit];
         if (!w.page)
             Build(w, view);
@@ -243,9 +193,15 @@ public:
         if (installing_.page)
             installing_.page->hide();
         current_ = &w;
-        Snapshot(&window_, PageName(view.Bit), w.page);
-        if (scripted_)
-            QTimer::singleShot(0, &window_, [this, bit = view.Bit] { Step(bit); });
+        if (w.folders)
+            for (int i = 0; i < w.folders->topLevelItem(0)->childCount(); ++i)
+                root.push_back(U(w.folders->topLevelItem(0)->child(i)->text(0)));
+        transcript_.Page(view, root);
+        // The first page is shown before the window is: its picture waits for it.
+        if (shownOnce_)
+            SnapshotWindow(PageName(view.Bit));
+        else
+            pendingShot_ = PageName(view.Bit);
         return true;
     }
     void HidePage() override {
@@ -254,71 +210,139 @@ public:
     }
 
     bool ShowInstallingPage(const InstallingView& view) override {
-        auto& w = installing_;
-        w.page = new QWidget(&window_);
-        w.page->setObjectName("pageInstalling");
-        w.page->setGeometry(0, 0, pageSize_.width(), pageSize_.height());
-        auto* layout = new QVBoxLayout(w.page);
-        layout->setContentsMargins(0, 0, 0, 4);
-        w.band = new TitleBand(w.page);
-        w.band->SetTitle(Q(view.Title));
-        layout->addWidget(w.band);
-        w.status = new QLabel(Q(view.StatusLine), w.page);
-        w.component = new QLabel(w.page);
-        w.component->setObjectName("lblComponent");
-        w.progress = new QProgressBar(w.page);
-        w.progress->setObjectName("pbProgress");
-        for (QWidget* c : {static_cast<QWidget*>(w.status), static_cast<QWidget*>(w.component),
-                           static_cast<QWidget*>(w.progress)})
-            layout->addWidget(c), c->setContentsMargins(6, 0, 6, 0);
-        layout->addStretch();
-        w.cancel = new QPushButton(Q(view.CancelCaption), w.page);
-        w.cancel->setObjectName("btnCancel");
-        QObject::connect(w.cancel, &QPushButton::clicked,
-                         [this] { runtime_->PressInstallingCancel(); });
-        auto* row = new QHBoxLayout;
-        row->addStretch();
-        row->addWidget(w.cancel);
-        layout->addLayout(row);
+        transcript_.InstallingPage(view);
+        BuildInstalling(view);
         for (auto& [bit, other] : pages_)
             other.page->hide();
-        w.page->show();
+        installing_.page->show();
+        current_ = &installing_;
         snapshotInstalling_ = true;
         return true;
     }
     void SetComponentLine(const std::u16string& name) override {
-        installing_.component->setText(Q(name));
+        transcript_.ComponentLine(name);
+        script_.PackageStarted();
+        installing_.component->setText(
+            FitText(Q(name), Q(name), DeviceFont(), BodyWidth(), 1));
+        installing_.component->setToolTip(Q(name));
     }
     void SetProgress(std::uint32_t position, std::uint32_t range) override {
+        transcript_.Progress(position, range);
+        script_.BlocksDone(position);
         installing_.progress->setRange(0, static_cast<int>(range));
         installing_.progress->setValue(static_cast<int>(position));
         if (snapshotInstalling_ && position > 0) {
             snapshotInstalling_ = false;
-            Snapshot(&window_, "Installing", installing_.page);
+            SnapshotWindow("Installing");
         }
     }
     void DispatchPendingMessages() override {
         QCoreApplication::processEvents();
-        // A scripted Cancel is pressed while the blocks are unpacked.
-        if (scripted_ && next_ < script_.size() &&
-            script_[next_].What == ScriptAction::Kind::Cancel) {
-            ++next_;
-            installing_.cancel->click();
-        }
+        script_.InstallingTick(*this);
     }
     void OpenLink(const std::u16string& target) override {
-        out_ << "[link] " << ToUtf8(target) << "\n";
+        transcript_.Link(target);
+        linkOpened_ = true;
         // The device's handler for web and mail addresses is the desktop's.
-        if (!scripted_)
+        if (script_.Empty())
             QDesktopServices::openUrl(QUrl(Q(target)));
     }
 
 protected:
     void InstallerStarting(const std::u16string& commandLine) override {
-        out_ << "[run] " << ToUtf8(kInstallerPath) << " " << ToUtf8(commandLine) << "\n";
+        transcript_.InstallerRun(commandLine);
     }
 
 private:
+    // ---- ScriptControls: the window's own widgets ----
+    void PressNext() override { current_->next->click(); }
+    void PressBack() override { current_->back->click(); }
+    void PressCancel() override { current_->cancel->click(); }
+    void Choose(bool first) override { (first ? current_->first : current_->second)->click(); }
+    void Tick(std::size_t packageIndex, bool ticked) override {
+        CheckTree* tree = current_->components;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (CheckTree::IndexOf(tree->topLevelItem(i)) == packageIndex)
+                tree->SetTicked(tree->topLevelItem(i), ticked);
+    }
+    void TypeDestination(const std::u16string& text) override {
+        current_->destination->setText(Q(text));
+    }
+    bool ExpandFolder(const std::u16string& path, std::u16string& shown,
+                      std::vector<std::u16string>& subfolders) override {
+        QTreeWidgetItem* item = ShownFolder(path);
+        if (!item)
+            return false;
+        AddSubfolders(item);
+        item->setExpanded(true);
+        shown = U(item->data(0, Qt::UserRole).toString());
+        for (int i = 0; i < item->childCount(); ++i)
+            subfolders.push_back(U(item->child(i)->text(0)));
+        return true;
+    }
+    bool SelectFolder(const std::u16string& path, std::u16string& shown) override {
+        QTreeWidgetItem* item = ShownFolder(path);
+        if (!item)
+            return false;
+        current_->folders->setCurrentItem(item);
+        shown = U(current_->destination->text());
+        return true;
+    }
+    bool ClickLink(const std::u16string& target) override {
+        QTextBrowser* html = current_->html;
+        if (!html)
+            return false;
+        const QString href = Q(target);
+        for (QTextBlock b = html->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                if (!f.charFormat().isAnchor() || f.charFormat().anchorHref() != href)
+                    continue;
+                QTextCursor cursor(html->document());
+                cursor.setPosition(f.position());
+                html->setTextCursor(cursor);
+                html->ensureCursorVisible();
+                const QRect at = html->cursorRect(cursor);
+                linkOpened_ = false;
+                Click(html->viewport(), QPoint(at.left() + 2, at.center().y()));
+                return linkOpened_;
+            }
+        return false;
+    }
+    void PressInstallingCancel() override { installing_.cancel->click(); }
+    void Settle() override { QCoreApplication::processEvents(); }
+
+    void BuildWindow() {
+        window_.setObjectName("mainWindow");
+        window_.setFixedSize(layout_.Window);
+        window_.setAutoFillBackground(true);
+        if (layout_.NavigationBar) {
+            navigationBar_ = new ShellBar(&window_, layout_.NavigationBar, true);
+            navigationBar_->setGeometry(0, 0, layout_.Window.width(), layout_.NavigationBar);
+        }
+        pageArea_ = new QWidget(&window_);
+        pageArea_->setObjectName("pageArea");
+        pageArea_->setGeometry(QRect(QPoint(0, layout_.NavigationBar), layout_.Page));
+        if (layout_.MenuBar) {
+            auto* menu = new ShellBar(&window_, layout_.MenuBar, false);
+            menu->setGeometry(0, layout_.Window.height() - layout_.MenuBar,
+                              layout_.Window.width(), layout_.MenuBar);
+        }
+        window_.onClose = [this] {
+            if (runtime_ && !runtime_->Ended())
+                runtime_->PressCancel();
+            Finish();
+        };
+    }
+
+    void CentreOnScreen() {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect free = screen->availableGeometry();
+            window_.move(free.center() - QPoint(layout_.Window.width() / 2,
+                                                layout_.Window.height() / 2));
+        }
+    }
+
     void Finish() {
         if (runtime_ && runtime_->Ended())
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -332,89 +356,100 @@ private:
         }
     }
 
-    void Build(PageWidgets& w, const PageView& view) {
-        w.page = new QWidget(&window_);
-        w.page->setObjectName(QString("page%1").arg(view.Bit));
-        w.page->setGeometry(0, 0, pageSize_.width(), pageSize_.height());
+    int BodyWidth() const { return layout_.Page.width() - 2 * kMargin; }
+    QString SoftwareName() const { return runtime_ ? Q(runtime_->SoftwareName) : QString(); }
+
+    // The page: the title band, the body between the side margins, the buttons.
+    QVBoxLayout* NewPage(PageWidgets& w, const QString& name) {
+        w.page = new QWidget(pageArea_);
+        w.page->setObjectName(name);
+        w.page->setGeometry(QRect(QPoint(0, 0), layout_.Page));
         auto* layout = new QVBoxLayout(w.page);
-        layout->setContentsMargins(0, 0, 0, 4);
+        layout->setContentsMargins(0, 0, 0, kMargin);
         layout->setSpacing(3);
         w.band = new TitleBand(w.page);
         layout->addWidget(w.band);
         auto* body = new QVBoxLayout;
-        body->setContentsMargins(4, 0, 4, 0);
+        body->setContentsMargins(kMargin, 0, kMargin, 0);
         layout->addLayout(body, 1);
-        if (!view.Html.empty()) {
-            w.html = new QTextBrowser(w.page);
-            w.html->setObjectName("htmlView");
-            w.html->setOpenLinks(false);
-            QObject::connect(w.html, &QTextBrowser::anchorClicked,
-                             [this](const QUrl& url) { runtime_->ClickLink(U(url.toString())); });
-            body->addWidget(w.html, 1);
-        }
+        return body;
+    }
+
+    QPushButton* NewButton(PageWidgets& w, const char* name, QHBoxLayout* row,
+                           void (SetupRuntime::*press)()) {
+        auto* button = new QPushButton(w.page);
+        button->setObjectName(name);
+        row->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, [this, press] {
+            (runtime_->*press)();
+            AfterPress();
+        });
+        return button;
+    }
+
+    void Build(PageWidgets& w, const PageView& view) {
+        QVBoxLayout* body = NewPage(w, QString("page%1").arg(view.Bit));
+        if (!view.Html.empty())
+            body->addWidget(w.html = NewHtmlView(w.page), 1);
         if (view.Bit == kPageLicence) {
             w.licence = new QPlainTextEdit(w.page);
             w.licence->setObjectName("txtLicence");
             w.licence->setReadOnly(true);
             body->addWidget(w.licence, 1);
         }
-        if (view.Bit == kPageLicence || view.Bit == kPageLocation) {
-            w.first = new QRadioButton(w.page);
-            w.first->setObjectName("rbFirst");
-            w.second = new QRadioButton(w.page);
-            w.second->setObjectName("rbSecond");
-            body->addWidget(w.first);
-            body->addWidget(w.second);
-            QObject::connect(w.first, &QRadioButton::toggled, [this, bit = view.Bit](bool on) {
-                if (bit == kPageLicence)
-                    runtime_->ChooseLicence(on);
-                else
-                    runtime_->ChooseLocation(on);
-                Refresh(pages_[bit], runtime_->CurrentView());
-            });
-        }
+        if (view.Bit == kPageLicence || view.Bit == kPageLocation)
+            BuildChoices(w, body, view.Bit);
         if (view.Bit == kPageComponents) {
-            w.components = new QTreeWidget(w.page);
+            w.components = new CheckTree(w.page, haveBoxes_ ? &boxes_ : nullptr);
             w.components->setObjectName("tvComponents");
-            w.components->setHeaderHidden(true);
-            w.components->setRootIsDecorated(false);
-            for (const auto& c : view.Components) {
-                auto* item = new QTreeWidgetItem(w.components, QStringList(Q(c.Name)));
-                item->setData(0, Qt::UserRole, static_cast<qulonglong>(c.PackageIndex));
-                item->setCheckState(0, c.Ticked ? Qt::Checked : Qt::Unchecked);
-            }
-            QObject::connect(w.components, &QTreeWidget::itemChanged,
-                             [this](QTreeWidgetItem* item, int) {
-                                 runtime_->TickComponent(item->data(0, Qt::UserRole).toULongLong(),
-                                                         item->checkState(0) == Qt::Checked);
-                             });
+            for (const auto& c : view.Components)
+                w.components->AddItem(Q(c.Name), c.PackageIndex, c.Ticked);
+            w.components->onTick = [this](std::size_t index, bool ticked) {
+                runtime_->TickComponent(index, ticked);
+            };
             body->addWidget(w.components, 1);
         }
         if (view.Bit == kPageDestination)
             BuildDestination(w, body, view);
         auto* row = new QHBoxLayout;
-        row->setContentsMargins(4, 0, 4, 0);
-        w.back = new QPushButton(w.page);
-        w.back->setObjectName("btnBack");
-        w.next = new QPushButton(w.page);
-        w.next->setObjectName("btnNext");
-        w.cancel = new QPushButton(w.page);
-        w.cancel->setObjectName("btnCancel");
-        row->addWidget(w.back);
-        row->addWidget(w.next);
-        row->addWidget(w.cancel);
-        layout->addLayout(row);
-        QObject::connect(w.next, &QPushButton::clicked, [this] {
-            runtime_->PressNext();
-            AfterPress();
-        });
-        QObject::connect(w.back, &QPushButton::clicked, [this] {
-            runtime_->PressBack();
-            AfterPress();
-        });
-        QObject::connect(w.cancel, &QPushButton::clicked, [this] {
-            runtime_->PressCancel();
-            AfterPress();
+        row->setContentsMargins(kMargin, 0, kMargin, 0);
+        w.back = NewButton(w, "btnBack", row, &SetupRuntime::PressBack);
+        w.next = NewButton(w, "btnNext", row, &SetupRuntime::PressNext);
+        w.cancel = NewButton(w, "btnCancel", row, &SetupRuntime::PressCancel);
+        static_cast<QVBoxLayout*>(w.page->layout())->addLayout(row);
+    }
+
+    // The HTML view: no frame and no margin of its own, on the page's colour.
+    QTextBrowser* NewHtmlView(QWidget* page) {
+        auto* html = new QTextBrowser(page);
+        html->setObjectName("htmlView");
+        html->setFrameShape(QFrame::NoFrame);
+        html->setOpenLinks(false);
+        html->document()->setDocumentMargin(0);
+        QFont font = DeviceFont();
+        font.setPixelSize(kHtmlFontPixels);
+        html->document()->setDefaultFont(font);
+        QPalette palette = html->palette();
+        palette.setColor(QPalette::Base, kButtonFace);
+        html->setPalette(palette);
+        QObject::connect(html, &QTextBrowser::anchorClicked,
+                         [this](const QUrl& url) { runtime_->ClickLink(U(url.toString())); });
+        return html;
+    }
+
+    void BuildChoices(PageWidgets& w, QVBoxLayout* body, std::uint8_t bit) {
+        w.first = new QRadioButton(w.page);
+        w.first->setObjectName("rbFirst");
+        w.second = new QRadioButton(w.page);
+        w.second->setObjectName("rbSecond");
+        body->addWidget(w.first);
+        body->addWidget(w.second);
+        QObject::connect(w.first, &QRadioButton::toggled, [this, bit](bool on) {
+            if (bit == kPageLicence)
+                runtime_->ChooseLicence(on);
+            else
+                runtime_->ChooseLocation(on);
+            Refresh(pages_[bit], runtime_->CurrentView());
         });
     }
 
@@ -442,11 +477,37 @@ private:
                              if (item)
                                  w.destination->setText(item->data(0, Qt::UserRole).toString());
                          });
-        w.space = new QLabel(w.page);
-        w.space->setObjectName("lblSpace");
+        w.space = WrappingLabel(w.page, "lblSpace");
         body->addWidget(w.destination);
         body->addWidget(w.folders, 1);
         body->addWidget(w.space);
+    }
+
+    void BuildInstalling(const InstallingView& view) {
+        auto& w = installing_;
+        QVBoxLayout* body = NewPage(w, "pageInstalling");
+        w.band->SetTitle(Q(view.Title), SoftwareName());
+        w.status = WrappingLabel(w.page, "lblStatus");
+        w.status->setText(FitText(Q(view.StatusLine), SoftwareName(), DeviceFont(), BodyWidth(), 2));
+        w.component = new QLabel(w.page);
+        w.component->setObjectName("lblComponent");
+        w.progress = new QProgressBar(w.page);
+        w.progress->setObjectName("pbProgress");
+        w.progress->setTextVisible(false);
+        w.progress->setFixedHeight(14);
+        body->addWidget(w.status);
+        body->addWidget(w.component);
+        body->addWidget(w.progress);
+        body->addStretch();
+        w.cancel = new QPushButton(Q(view.CancelCaption), w.page);
+        w.cancel->setObjectName("btnCancel");
+        QObject::connect(w.cancel, &QPushButton::clicked,
+                         [this] { runtime_->PressInstallingCancel(); });
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(kMargin, 0, kMargin, 0);
+        row->addStretch();
+        row->addWidget(w.cancel);
+        static_cast<QVBoxLayout*>(w.page->layout())->addLayout(row);
     }
 
     void AddSubfolders(QTreeWidgetItem* item) {
@@ -465,8 +526,27 @@ private:
         }
     }
 
+    // The Destination tree's item for a device path, when the tree shows it.
+    QTreeWidgetItem* ShownFolder(const std::u16string& path) const {
+        if (!current_ || !current_->folders)
+            return nullptr;
+        QTreeWidgetItem* item = current_->folders->topLevelItem(0);
+        for (const auto& name : SplitDevicePath(path)) {
+            if (!item->isExpanded())
+                return nullptr;
+            QTreeWidgetItem* found = nullptr;
+            for (int i = 0; i < item->childCount() && !found; ++i)
+                if (EqualNoCase(U(item->child(i)->text(0)), name))
+                    found = item->child(i);
+            if (!found)
+                return nullptr;
+            item = found;
+        }
+        return item;
+    }
+
     void Refresh(PageWidgets& w, const PageView& view) {
-        w.band->SetTitle(Q(view.Title));
+        w.band->SetTitle(Q(view.Title), SoftwareName());
         if (w.html)
             w.html->setHtml(Q(view.Html));
         if (w.licence)
@@ -479,7 +559,8 @@ private:
             w.second->setChecked(!view.FirstChosen);
         }
         if (w.space)
-            w.space->setText(Q(view.SpaceLine));
+            w.space->setText(FitText(Q(view.SpaceLine), SoftwareName(), DeviceFont(),
+                                     BodyWidth(), 2));
         w.next->setText(Q(view.NextCaption));
         w.next->setEnabled(view.NextEnabled);
         w.back->setText(Q(view.BackCaption));
@@ -487,116 +568,56 @@ private:
         w.cancel->setText(Q(view.CancelCaption));
     }
 
-    void Snapshot(QWidget* widget, const char* name, QWidget* page = nullptr) {
+    QImage Grab(QWidget* widget) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return widget->grab().toImage();
+    }
+
+    // The screen as the device shows it: a Pocket PC window fills it; the
+    // other platforms' dialogs have their caption bar.
+    void SnapshotWindow(const QString& name) {
         if (snapshots_.isEmpty())
             return;
-        if (page)
-            page->show();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        widget->grab().save(
+        const QImage shot = Grab(&window_);
+        Snapshot(layout_.FullScreen ? shot : WithCaptionBar(shot, window_.windowTitle()), name);
+    }
+
+    void Snapshot(const QImage& image, const QString& name) {
+        if (snapshots_.isEmpty())
+            return;
+        image.save(
             QString("%1/%2-%3.png").arg(snapshots_).arg(++shots_, 2, 10, QChar('0')).arg(name));
     }
 
-    // One scripted action on the page that waits.
-    void Step(std::uint8_t bit) {
-        if (runtime_->Ended() || runtime_->CurrentPage != bit)
-            return;
-        PageWidgets& w = pages_[bit];
-        if (next_ >= script_.size() && !auto_) {
-            out_ << "> (the script has ended while a page waits: Cancel)\n";
-            w.cancel->click();
-            return;
-        }
-        if (auto_) {
-            if (bit == kPageLicence && !w.first->isChecked())
-                w.first->click();
-            w.next->click();
-            if (!runtime_->Ended() && runtime_->CurrentPage == bit) {
-                out_ << "  (auto: the page does not move on; Cancel)\n";
-                pages_[bit].cancel->click();
-            }
-            return;
-        }
-        const ScriptAction a = script_[next_++];
-        out_ << "> " << a.Text << "\n";
-        using K = ScriptAction::Kind;
-        bool keepWaiting = true;
-        switch (a.What) {
-        case K::Next:
-            keepWaiting = !w.next->isEnabled();
-            w.next->click();
-            break;
-        case K::Back:
-            keepWaiting = !w.back->isEnabled();
-            w.back->click();
-            break;
-        case K::Cancel:
-            keepWaiting = false;
-            w.cancel->click();
-            break;
-        case K::Accept:
-        case K::DefaultLocation:
-            if (w.first)
-                w.first->click();
-            break;
-        case K::Decline:
-        case K::CustomLocation:
-            if (w.second)
-                w.second->click();
-            break;
-        case K::Tick:
-        case K::Untick:
-            if (w.components)
-                for (int i = 0; i < w.components->topLevelItemCount(); ++i) {
-                    auto* item = w.components->topLevelItem(i);
-                    if (EqualNoCase(U(item->text(0)), a.Argument))
-                        item->setCheckState(0, a.What == K::Tick ? Qt::Checked : Qt::Unchecked);
-                }
-            break;
-        case K::Dest:
-            if (w.destination)
-                w.destination->setText(Q(a.Argument));
-            break;
-        case K::Auto:
-            auto_ = true;
-            break;
-        case K::Yes:
-        case K::No:
-            scriptError_ = true;
-            keepWaiting = false;
-            w.cancel->click();
-            break;
-        }
-        // A disabled button or a choice leaves the page waiting: go on.
-        if (keepWaiting && !runtime_->Ended() && runtime_->CurrentPage == bit)
-            QTimer::singleShot(0, &window_, [this, bit] { Step(bit); });
-    }
-
-    std::vector<ScriptAction> script_;
-    std::size_t next_ = 0;
-    bool scripted_ = false;
-    bool auto_ = false;
-    bool scriptError_ = false;
-    std::ostream& out_;
-    QSize pageSize_;
+    ScriptDriver& script_;
+    Transcript& transcript_;
+    ScreenLayout layout_;
     MainWindow window_;
+    ShellBar* navigationBar_ = nullptr;
+    QWidget* pageArea_ = nullptr;
     std::map<std::uint8_t, PageWidgets> pages_;
     PageWidgets installing_;
     PageWidgets* current_ = nullptr;
     SetupRuntime* runtime_ = nullptr;
+    CheckBoxImages boxes_;
+    bool haveBoxes_ = true;
+    bool shownOnce_ = false;
+    bool linkOpened_ = false;
     QString snapshots_;
+    QString pendingShot_;
     int shots_ = 0;
     bool snapshotInstalling_ = false;
 };
 
 } // namespace
 
-int RunGuiDevice(int argc, char** argv, const EmulatorOptions& options,
-                 const std::vector<std::uint8_t>& image, const std::string& platform,
-                 DeviceFolder& device, DeviceRegistry& registry, EmulatedInstaller& installer,
-                 std::vector<ScriptAction> script, std::ostream& out) {
+Outcome RunGuiDevice(int argc, char** argv, const EmulatorOptions& options,
+                     const std::vector<std::uint8_t>& image, const std::string& platform,
+                     DeviceFolder& device, DeviceRegistry& registry, EmulatedInstaller& installer,
+                     ScriptDriver& script, Transcript& transcript) {
     QApplication app(argc, argv);
-    GuiDevice gui(options, image, platform, device, registry, installer, std::move(script), out);
+    SetUpDeviceLook();
+    GuiDevice gui(options, image, platform, device, registry, installer, script, transcript);
     SetupRuntime runtime(gui);
     return gui.Run(runtime, FromUtf8(options.Args));
 }

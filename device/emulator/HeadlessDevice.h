@@ -1,28 +1,26 @@
 #pragma once
 // The emulator without a window: pages, messages and the installer's work are
-// written to a transcript, and a script presses the buttons. It never waits
-// for input: when the script runs out while a page waits, Cancel is pressed.
+// written to a transcript, and the script presses the buttons. It never waits
+// for input.
 
 #include "EmulatorPlatform.h"
-#include "Script.h"
+#include "ScriptDriver.h"
 #include "SetupRuntime.h"
 
-#include <ostream>
+#include <map>
 
 namespace vx::device {
 
-class HeadlessDevice : public EmulatorPlatform {
+class HeadlessDevice : public EmulatorPlatform, private ScriptControls {
 public:
     HeadlessDevice(std::filesystem::path ownFile, DeviceFolder& device, DeviceRegistry& registry,
                    EmulatedInstaller& installer, std::optional<std::uint64_t> freeSpace,
-                   std::vector<ScriptAction> script, std::ostream& out)
+                   ScriptDriver& script, Transcript& transcript)
         : EmulatorPlatform(std::move(ownFile), device, registry, installer, freeSpace),
-          script_(std::move(script)), out_(out) {}
+          script_(script), transcript_(transcript) {}
 
-    void Attach(SetupRuntime& runtime) { runtime_ = &runtime; }
-    // Starts the runtime and plays the script; the process exit status: 0 when
-    // the installation ran to its end, 1 when it did not, 2 on a script error.
-    int Run(const std::u16string& args);
+    // Starts the runtime and plays the script; the outcome.
+    Outcome Run(SetupRuntime& runtime, const std::u16string& args);
 
     void SetWaitCursor(bool) override {}
     MessageAnswer ShowMessage(MessageOwner owner, const std::u16string& text,
@@ -42,19 +40,31 @@ protected:
     void InstallerStarting(const std::u16string& commandLine) override;
 
 private:
-    bool Apply(const ScriptAction& action, std::string& error);
-    void AutoStep();
-    const ScriptAction* Peek() const { return next_ < script_.size() ? &script_[next_] : nullptr; }
+    // ---- ScriptControls: straight to the runtime ----
+    void PressNext() override { runtime_->PressNext(); }
+    void PressBack() override { runtime_->PressBack(); }
+    void PressCancel() override { runtime_->PressCancel(); }
+    void Choose(bool first) override;
+    void Tick(std::size_t packageIndex, bool ticked) override;
+    void TypeDestination(const std::u16string& text) override;
+    bool ExpandFolder(const std::u16string& path, std::u16string& shown,
+                      std::vector<std::u16string>& subfolders) override;
+    bool SelectFolder(const std::u16string& path, std::u16string& shown) override;
+    bool ClickLink(const std::u16string& target) override;
+    void PressInstallingCancel() override { runtime_->PressInstallingCancel(); }
 
-    std::vector<ScriptAction> script_;
-    std::size_t next_ = 0;
-    bool auto_ = false;
-    bool windowShown_ = false;
-    std::ostream& out_;
+    // The Destination tree as the window would show it: the subfolders of each
+    // expanded folder, read when first expanded; keys are shown paths.
+    bool FindShown(const std::u16string& path, std::u16string& shown) const;
+
+    ScriptDriver& script_;
+    Transcript& transcript_;
     SetupRuntime* runtime_ = nullptr;
+    bool windowShown_ = false;
+    std::map<std::u16string, std::vector<std::u16string>> expanded_;
 };
 
-// The page's name for the transcript.
-const char* PageName(std::uint8_t bit);
+// A device path split into its folder names ("\" and empty names dropped).
+std::vector<std::u16string> SplitDevicePath(const std::u16string& path);
 
 } // namespace vx::device

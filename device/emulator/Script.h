@@ -1,7 +1,10 @@
 #pragma once
-// The headless emulator's script: a comma-separated list of button presses
-// and choices.
+// The emulator's script: a comma-separated list of button presses and
+// choices. A value may be written in double quotes; then commas and blanks
+// are part of it and two double quotes stand for one:
+// tick:"Tools, extras",dest:"\My ""Apps""".
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,16 +22,23 @@ struct ScriptAction {
         Untick,
         Tick,
         Dest,
+        Select,
+        Expand,
+        Link,
         Yes,
         No,
         Auto,
     };
     Kind What = Kind::Next;
-    std::u16string Argument; // Untick, Tick, Dest
-    std::string Text;        // as written
+    std::u16string Argument; // Untick, Tick, Dest, Select, Expand, Link
+    // Cancel on the Installing page: the package (counted from 1 among those
+    // installed) and the number of its blocks unpacked; 0 for any.
+    std::uint32_t Package = 0;
+    std::uint32_t Block = 0;
+    std::string Text; // as written
 };
 
-// False with a reason on an unknown action or a missing argument.
+// False with a reason on an unknown action, a missing or malformed value.
 bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, std::string& error);
 
 } // namespace vx::device

@@ -59,17 +59,18 @@ TEST(GuiDevice, RendersEveryPageOffscreen) {
         const QImage image(QString::fromStdString((shots / *it).string()));
         EXPECT_FALSE(image.isNull()) << *it;
         if (std::string(page) != "message") {
-            EXPECT_EQ(image.size(), QSize(240, 269)) << *it; // 160 x 166 dialog units
+            EXPECT_EQ(image.size(), QSize(240, 320)) << *it; // the Pocket PC's screen
         }
     }
 }
 
-// Each platform variant has its own page size (dialog units as pixels).
+// Each platform variant has its own page size (dialog units as pixels); the
+// dialogs that are not full screen have a caption bar and a border.
 TEST(GuiDevice, PageSizeFollowsThePlatformVariant) {
     const struct {
         const char* platform;
         QSize size;
-    } cases[] = {{"_HPC", QSize(360, 195)}, {"_PSPC", QSize(210, 208)}, {"_PPC4", QSize(240, 269)}};
+    } cases[] = {{"_HPC", QSize(362, 214)}, {"_PSPC", QSize(212, 227)}, {"_PPC4", QSize(240, 320)}};
     for (const auto& c : cases) {
         vxtest::TempDir dir;
         vxtest::SetupPackageRecipe recipe;
