@@ -4,6 +4,7 @@
 #include "DeviceTexts.h"
 #include "EmulatedInstaller.h"
 #include "EmulatorRun.h"
+#include "Script.h"
 #include "SetupPackageMaker.h"
 #include "SetupRuntime.h"
 #include "support/TestSupport.h"
@@ -312,6 +313,160 @@ TEST(EmulatorRun, AutoRunGateAndDamagedFile) {
     run = bad.Go("auto");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("Invalid Veltrix setup package."), std::string::npos) << run.out;
+}
+
+// ---------------------------------------------------------------- the script
+
+TEST(Script, ValuesQuotingAndCancelTargets) {
+    const struct {
+        const char* text;
+        std::u16string argument;
+        std::uint32_t package, block;
+    } good[] = {
+        {"tick:\"Tools, extras\"", u"Tools, extras", 0, 0},
+        {"dest:\"\\My \"\"Apps\"\"\"  ", u"\\My \"Apps\"", 0, 0},
+        {"dest:", u"", 0, 0},
+        {"dest:\"\"", u"", 0, 0},
+        {"tick: Core ", u"Core", 0, 0},
+        {"tick:a\"b", u"a\"b", 0, 0},
+        {"cancel:package 2", u"", 2, 0},
+        {"CANCEL:Block 3", u"", 0, 3},
+        {"cancel:package 2 block 3", u"", 2, 3},
+    };
+    for (const auto& c : good) {
+        std::vector<ScriptAction> actions;
+        std::string error;
+        ASSERT_TRUE(ParseScript(c.text, actions, error)) << c.text << ": " << error;
+        ASSERT_EQ(actions.size(), 1u) << c.text;
+        EXPECT_EQ(actions[0].Argument, c.argument) << c.text;
+        EXPECT_EQ(actions[0].Package, c.package) << c.text;
+        EXPECT_EQ(actions[0].Block, c.block) << c.text;
+    }
+    std::vector<ScriptAction> actions;
+    std::string error;
+    ASSERT_TRUE(ParseScript("untick:\"A, B\" , next,,link:mailto:x@y.z", actions, error));
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_EQ(actions[0].Text, "untick:\"A, B\"");
+    EXPECT_EQ(actions[2].Argument, u"mailto:x@y.z");
+
+    for (const char* bad : {"tick:\"A", "tick:\"A\"x", "tick:", "dest", "next:1", "jump",
+                            "cancel:package", "cancel:block 0", "cancel:pack 2",
+                            "cancel:package 1 package 2", "select:", "expand"}) {
+        EXPECT_FALSE(ParseScript(bad, actions, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+// A device with two folders on its storage card and a welcome text with a link.
+struct ScriptRig : EmulatorRig {
+    explicit ScriptRig(std::uint8_t dialogs = 63) : EmulatorRig(dialogs) {
+        recipe.Messages = vxtest::DefaultDeviceTexts();
+        recipe.Messages[kMsgWelcomeBody] =
+            u"Read the <a href=\"http://example.com/help\">help</a> first.";
+        recipe.Packages[1].ComponentName = u"Tools, extras";
+        fs::create_directories(device / "Storage Card" / "Games");
+        fs::create_directories(device / "Storage Card" / "Apps" / "Old");
+    }
+};
+
+TEST(EmulatorScript, ClicksLinksAndTicksNamesWithCommas) {
+    ScriptRig rig;
+    const RunResult run = rig.Go("link:http://example.com/help,next,accept,next,"
+                                 "untick:\"tools, EXTRAS\",next,next,next");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("> link:http://example.com/help\n[link] http://example.com/help\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("  [x] Core\n  [x] Tools, extras\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(rig.Has("Program Files/Demo/core.dll"));
+    EXPECT_FALSE(rig.Has("Program Files/Demo Extras"));
+}
+
+TEST(EmulatorScript, ExpandsAndSelectsFoldersOfTheDestinationTree) {
+    ScriptRig rig(kPageLocation | kPageDestination | kPageReady);
+    const RunResult run = rig.Go("custom-location,next,expand:\\storage card,"
+                                 "select:\\STORAGE CARD\\apps,next,next");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("  folders of \\: \"My Documents\" \"Program Files\" \"Storage Card\" "
+                           "\"Windows\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("> expand:\\storage card\n  folders of \\Storage Card: \"Apps\" "
+                           "\"Games\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("  destination: \\Storage Card\\Apps\n"), std::string::npos);
+    EXPECT_TRUE(rig.Has("Storage Card/Apps/core.dll"));
+}
+
+TEST(EmulatorScript, CancelsOnTheInstallingPageAtAPackageOrABlock) {
+    const std::string pages = "next,accept,next,next,next,next,";
+    const struct {
+        std::string script;
+        int status;
+        bool core, extras;
+        const char* expect;
+    } cases[] = {
+        // Before the second package's first block: the first stays installed.
+        {pages + "cancel:package 2,yes", 1, true, false,
+         "  component: Tools, extras\n> cancel:package 2\n[message]"},
+        // After the first of the first package's two blocks: nothing installed.
+        {pages + "cancel:block 1,yes", 1, false, false, "> cancel:block 1\n[message]"},
+        {pages + "cancel:package 1 block 1,no", 0, true, true, "  answer: No\n"},
+        // Never reached: everything installs and the transcript says so.
+        {pages + "cancel:package 3,yes", 0, true, true,
+         "[script] not played, the setup has ended: cancel:package 3 yes\n"},
+    };
+    for (const auto& c : cases) {
+        ScriptRig rig;
+        const RunResult run = rig.Go(c.script);
+        EXPECT_EQ(run.status, c.status) << c.script << "\n" << run.out;
+        EXPECT_EQ(rig.Has("Program Files/Demo/core.dll"), c.core) << c.script;
+        EXPECT_EQ(rig.Has("Program Files/Demo Extras/extra.dat"), c.extras) << c.script;
+        EXPECT_FALSE(rig.Has("eCABFILE.cab")) << c.script;
+        EXPECT_NE(run.out.find(c.expect), std::string::npos) << c.script << "\n" << run.out;
+        if (c.status == 1) {
+            EXPECT_NE(run.out.find("wasn't installed with success"), std::string::npos) << run.out;
+        }
+    }
+}
+
+TEST(EmulatorScript, AnEmptyDestinationKeepsThePage) {
+    ScriptRig rig(kPageLocation | kPageDestination | kPageReady);
+    const RunResult run = rig.Go("custom-location,next,dest:,next,dest:\\Storage Card,next,next");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("> dest:\n  destination: \n> next\n[page] Destination\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(rig.Has("Storage Card/core.dll"));
+}
+
+TEST(EmulatorScript, AStepThatDoesNotFitThePageIsNamed) {
+    const struct {
+        std::uint8_t dialogs;
+        const char* script;
+        const char* expect;
+    } cases[] = {
+        {63, "cancel:package 1", "step 1 \"cancel:package 1\" does not fit: it needs the "
+                                 "Installing page"},
+        {63, "next,link:http://example.com/other",
+         "step 2 \"link:http://example.com/other\" does not fit: the Licence page has no link"},
+        {63, "link:http://example.com/other", "the Welcome page has no link to"},
+        {kPageDestination | kPageReady, "select:\\Storage Card\\Apps",
+         "the Destination tree does not show \"\\Storage Card\\Apps\""},
+        {kPageDestination | kPageReady, "expand:\\Nowhere", "does not show \"\\Nowhere\""},
+        {63, "expand:\\", "it needs the Destination page, not Welcome"},
+        {63, "next,accept,next,untick:Tools", "step 4 \"untick:Tools\" does not fit: no component"},
+    };
+    for (const auto& c : cases) {
+        ScriptRig rig(c.dialogs);
+        rig.recipe.UseDefaultLocation = 0;
+        const RunResult run = rig.Go(c.script);
+        EXPECT_EQ(run.status, 2) << c.script << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.expect), std::string::npos) << c.script << "\n" << run.out;
+        EXPECT_NE(run.err.find(c.expect), std::string::npos) << c.script << "\n" << run.err;
+        EXPECT_NE(run.out.find("[outcome] cancelled"), std::string::npos) << run.out;
+    }
 }
 
 } // namespace
