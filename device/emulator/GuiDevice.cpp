@@ -278,6 +278,7 @@ private:
         shown = U(item->data(0, Qt::UserRole).toString());
         for (int i = 0; i < item->childCount(); ++i)
             subfolders.push_back(U(item->child(i)->text(0)));
+        SnapshotWindow(PageName(kPageDestination));
         return true;
     }
     bool SelectFolder(const std::u16string& path, std::u16string& shown) override {
@@ -286,6 +287,7 @@ private:
             return false;
         current_->folders->setCurrentItem(item);
         shown = U(current_->destination->text());
+        SnapshotWindow(PageName(kPageDestination));
         return true;
     }
     bool ClickLink(const std::u16string& target) override {

@@ -129,7 +129,12 @@ bool HeadlessDevice::ExpandFolder(const std::u16string& path, std::u16string& sh
 bool HeadlessDevice::SelectFolder(const std::u16string& path, std::u16string& shown) {
     if (!FindShown(path, shown))
         return false;
-    runtime_->SetDestinationText(shown);
+    // Only a change of the selection puts the folder into the edit box.
+    if (shown != selected_) {
+        selected_ = shown;
+        runtime_->SetDestinationText(shown);
+    }
+    shown = runtime_->CurrentView().Destination;
     return true;
 }
 

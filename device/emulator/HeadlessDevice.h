@@ -62,6 +62,7 @@ private:
     SetupRuntime* runtime_ = nullptr;
     bool windowShown_ = false;
     std::map<std::u16string, std::vector<std::u16string>> expanded_;
+    std::u16string selected_; // none at first
 };
 
 // A device path split into its folder names ("\" and empty names dropped).

@@ -1,13 +1,20 @@
-// Runs the emulator's window offscreen through every page and keeps a PNG of
-// each in the build folder.
+// The emulator's window, run offscreen: its pages, its pictures, its fitted
+// texts, and a script played through it as through the headless run.
 
+#include "DeviceImages.h"
+#include "DeviceLook.h"
+#include "DeviceTexts.h"
 #include "EmulatorProgram.h"
+#include "RuntimeImage.h"
 #include "SetupPackageMaker.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <cstdlib>
 
@@ -84,6 +91,128 @@ TEST(GuiDevice, PageSizeFollowsThePlatformVariant) {
         const QImage image(QString::fromStdString((dir / "01-Welcome.png").string()));
         EXPECT_EQ(image.size(), c.size) << c.platform;
     }
+}
+
+// The same script through the window and headless: the same transcript (the
+// window adds its icon lines), the same exit status, the same step named.
+TEST(GuiDevice, PlaysAScriptAsTheHeadlessRunDoes) {
+    vxtest::TempDir dir;
+    vxtest::SetupPackageRecipe recipe;
+    recipe.Dialogs = 63;
+    recipe.UseDefaultLocation = 0;
+    recipe.Messages = vxtest::DefaultDeviceTexts();
+    recipe.Messages[vx::device::kMsgWelcomeBody] =
+        u"Read the <a href=\"http://example.com/help\">help</a> first.";
+    recipe.Packages = {{u"Core", vxtest::PseudoRandomBytes(90000, 4)},
+                       {u"Tools, extras", vxtest::PseudoRandomBytes(2000, 5)}};
+    const fs::path setup = dir / "Demo_ARM.exe";
+    vxtest::WriteBytes(setup, vxtest::MakeSetupPackage(recipe));
+    const struct {
+        const char* script;
+        int status;
+    } cases[] = {
+        {"link:http://example.com/help,next,accept,next,untick:\"tools, extras\",next,"
+         "custom-location,next,expand:\\storage card,select:\\Storage Card\\Apps,dest:,next,"
+         "select:\\Storage Card\\Apps,next,select:\\Storage Card,next,next",
+         0},
+        {"next,accept,next,next,next,next,next,cancel:package 2,yes", 1},
+        {"next,accept,next,next,next,next,next,cancel:block 1,no", 0},
+        {"next,decline,next,back,back,link:http://example.com/other", 2},
+        {"next,accept,next,next,next,select:\\Storage Card\\Apps", 2},
+        {"next,accept,next,untick:Tools", 2},
+    };
+    const QRegularExpression iconLines("^\\[icon\\].*\n", QRegularExpression::MultilineOption);
+    for (const auto& c : cases) {
+        std::string transcripts[2];
+        for (int gui = 0; gui < 2; ++gui) {
+            const fs::path device = dir / (gui ? "gui" : "headless");
+            fs::remove_all(device);
+            fs::create_directories(device / "Storage Card" / "Apps");
+            fs::create_directories(device / "Storage Card" / "Games");
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            setenv("QT_LOGGING_RULES", "*=false", 1); // Qt's own notes are no transcript
+            const auto run = vxtest::RunEmulatorProgram(VX_DEVICE_EXE, setup, device, c.script,
+                                                        gui ? "--gui" : "", dir.path());
+            EXPECT_EQ(run.status, c.status) << c.script << (gui ? " (window)\n" : "\n") << run.out;
+            transcripts[gui] = QString::fromStdString(run.out)
+                                   .remove(iconLines)
+                                   .replace(QString::fromStdString(device.string()), "DEVICE")
+                                   .toStdString();
+        }
+        EXPECT_EQ(transcripts[1], transcripts[0]) << c.script;
+        if (c.status == 2) {
+            EXPECT_NE(transcripts[1].find("script error: step"), std::string::npos)
+                << transcripts[1];
+        }
+    }
+}
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "device_gui_tests";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QApplication app(argc, argv);
+    static const bool lookSet = (vx::device::SetUpDeviceLook(), true);
+    (void)lookSet;
+    return app;
+}
+
+// A text too long for its control keeps its figure: the name shortens first.
+TEST(GuiDevice, FitTextShortensTheNameNotTheFigure) {
+    App();
+    const QFont font = vx::device::DeviceFont();
+    const QString name = "Hello Veltrix Professional Edition for Handheld Devices";
+    const QString space = name + "'s space: 78 Kb";
+    for (int lines : {1, 2}) {
+        const QString fitted = vx::device::FitText(space, name, font, 150, lines);
+        EXPECT_TRUE(fitted.endsWith("'s space: 78 Kb")) << fitted.toStdString();
+        EXPECT_TRUE(fitted.contains(QChar(0x2026))) << fitted.toStdString();
+        EXPECT_TRUE(fitted.startsWith("Hello Veltrix")) << fitted.toStdString();
+        const QRect box = QFontMetrics(font).boundingRect(QRect(0, 0, 150, 1000),
+                                                          Qt::TextWordWrap, fitted);
+        EXPECT_LE(box.height(), lines * QFontMetrics(font).lineSpacing()) << lines;
+    }
+    EXPECT_EQ(vx::device::FitText("Short's space: 1 Kb", "Short", font, 200, 1),
+              "Short's space: 1 Kb");
+    // No name in it: the end goes.
+    const QString cut = vx::device::FitText(name, "", font, 100, 1);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(cut), 100);
+}
+
+// The Components tree's boxes are the setup package's bitmap 136, white
+// transparent: other pictures there show as they are.
+TEST(GuiDevice, CheckBoxesComeFromTheSetupPackagesBitmap) {
+    App();
+    auto image = vx::runtimes::MakeRuntimeImage("ARM", "_PPC");
+    vx::device::CheckBoxImages boxes;
+    ASSERT_TRUE(vx::device::ReadCheckBoxImages(image, boxes));
+    const QImage unticked = boxes.Unticked.toImage(), ticked = boxes.Ticked.toImage();
+    EXPECT_EQ(unticked.size(), QSize(16, 16));
+    EXPECT_EQ(ticked.size(), QSize(16, 16));
+    EXPECT_NE(unticked, ticked);
+    EXPECT_EQ(qAlpha(unticked.pixel(8, 8)), 0); // white inside the box
+    EXPECT_EQ(qAlpha(unticked.pixel(2, 2)), 255) << std::hex << unticked.pixel(2, 2);
+
+    // The frame's colour made red in the bitmap's palette: the frame turns red.
+    std::vector<std::uint8_t> bitmap;
+    ASSERT_TRUE(vx::runtimes::ReadCheckBoxBitmap(image.data(), image.size(), bitmap));
+    const auto at = std::search(image.begin(), image.end(), bitmap.begin(), bitmap.end());
+    ASSERT_NE(at, image.end());
+    const std::size_t palette = static_cast<std::size_t>(at - image.begin()) + 40;
+    const QRgb frame = unticked.pixel(2, 2);
+    for (std::size_t i = 0; i < 16; ++i) {
+        std::uint8_t* entry = &image[palette + 4 * i];
+        if (qRgb(entry[2], entry[1], entry[0]) == ((frame & 0xFFFFFF) | 0xFF000000)) {
+            entry[0] = 0, entry[1] = 0, entry[2] = 255;
+        }
+    }
+    ASSERT_TRUE(vx::device::ReadCheckBoxImages(image, boxes));
+    EXPECT_EQ(boxes.Unticked.toImage().pixel(2, 2), qRgb(255, 0, 0));
+
+    image.resize(512); // no resources left
+    EXPECT_FALSE(vx::device::ReadCheckBoxImages(image, boxes));
 }
 
 } // namespace
