@@ -13,9 +13,8 @@ namespace {
 
 // Tahoma is a narrow humanist sans; the condensed Vera/DejaVu design is the
 // nearest in width and shapes, then the common metric-compatible sans fonts.
-constexpr const char* kTahomaLikes[] = {"Tahoma",          "DejaVu Sans Condensed",
-                                        "Liberation Sans", "Nimbus Sans",
-                                        "Arimo",           "DejaVu Sans"};
+constexpr const char* kTahomaLikes[] = {
+    "Tahoma", "DejaVu Sans Condensed", "Liberation Sans", "Nimbus Sans", "Arimo", "DejaVu Sans"};
 
 QString TahomaSubstitute() {
     const QStringList installed = QFontDatabase::families();
@@ -28,8 +27,8 @@ QString TahomaSubstitute() {
 }
 
 bool Fits(const QString& text, const QFontMetrics& metrics, int width, int lines) {
-    const QRect box = metrics.boundingRect(QRect(0, 0, width, 10000),
-                                           Qt::TextWordWrap | Qt::AlignLeft, text);
+    const QRect box =
+        metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap | Qt::AlignLeft, text);
     return box.width() <= width && box.height() <= lines * metrics.lineSpacing();
 }
 
@@ -87,8 +86,7 @@ ScreenLayout LayoutOf(const std::string& platform) {
     return {page, QSize(240, 320), 26, 26, true};
 }
 
-QString FitText(const QString& text, const QString& name, const QFont& font, int width,
-                int lines) {
+QString FitText(const QString& text, const QString& name, const QFont& font, int width, int lines) {
     const QFontMetrics metrics(font);
     if (width <= 0 || Fits(text, metrics, width, lines))
         return text;

@@ -28,10 +28,10 @@ QFont DeviceFont(bool bold = false);
 // full-screen window between the shell's navigation bar and its menu bar;
 // the others: a captioned dialog of the page's size, centred on the screen.
 struct ScreenLayout {
-    QSize Page;         // the page, the dialog units of its template as pixels
-    QSize Window;       // the main window's client area
-    int NavigationBar;  // height at the top of the window, 0 when none
-    int MenuBar;        // height at the bottom, 0 when none
+    QSize Page;        // the page, the dialog units of its template as pixels
+    QSize Window;      // the main window's client area
+    int NavigationBar; // height at the top of the window, 0 when none
+    int MenuBar;       // height at the bottom, 0 when none
     bool FullScreen;
 };
 ScreenLayout LayoutOf(const std::string& platform);
@@ -39,8 +39,7 @@ ScreenLayout LayoutOf(const std::string& platform);
 // The text as it fits in width on at most lines lines (word-wrapped): when it
 // does not, name (a part of it, such as the software name) is shortened with
 // an ellipsis first, so the rest (a size figure) stays; then the end.
-QString FitText(const QString& text, const QString& name, const QFont& font, int width,
-                int lines);
+QString FitText(const QString& text, const QString& name, const QFont& font, int width, int lines);
 
 // A captioned window as the device draws it: the caption bar over content.
 QImage WithCaptionBar(const QImage& content, const QString& caption);

@@ -149,8 +149,8 @@ DeviceMessageBox::DeviceMessageBox(QWidget* parent, const QString& caption, cons
     label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     // The text takes what the screen leaves beside the icon, or less.
     const int room = screenWidth - 3 * kMessageMargin - kMessageIcon - 2;
-    const QRect natural = label->fontMetrics().boundingRect(QRect(0, 0, room, 10000),
-                                                            Qt::TextWordWrap, text);
+    const QRect natural =
+        label->fontMetrics().boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text);
     label->setFixedWidth(std::min(room, std::max(natural.width() + 2, 60)));
 
     auto* top = new QHBoxLayout;

@@ -114,8 +114,8 @@ public:
     GuiDevice(const EmulatorOptions& o, const std::vector<std::uint8_t>& image,
               const std::string& platform, DeviceFolder& device, DeviceRegistry& registry,
               EmulatedInstaller& installer, ScriptDriver& script, Transcript& transcript)
-        : EmulatorPlatform(o.SetupFile, device, registry, installer, o.FreeSpace),
-          script_(script), transcript_(transcript), layout_(LayoutOf(platform)) {
+        : EmulatorPlatform(o.SetupFile, device, registry, installer, o.FreeSpace), script_(script),
+          transcript_(transcript), layout_(LayoutOf(platform)) {
         BuildWindow();
         snapshots_ = qEnvironmentVariable("VX_DEVICE_SNAPSHOTS");
         window_.setWindowIcon(SetupIcon(image, transcript_.Out()));
@@ -148,8 +148,8 @@ public:
                               MessageButtons buttons) override {
         transcript_.Message(text, caption, icon);
         const bool yesNo = buttons == MessageButtons::YesNo;
-        DeviceMessageBox box(owner == MessageOwner::None ? nullptr : &window_, Q(caption),
-                             Q(text), BoxIcon(icon), yesNo, layout_.Page.width());
+        DeviceMessageBox box(owner == MessageOwner::None ? nullptr : &window_, Q(caption), Q(text),
+                             BoxIcon(icon), yesNo, layout_.Page.width());
         MessageAnswer answer = MessageAnswer::Ok;
         if (script_.Empty()) {
             box.exec();
@@ -222,8 +222,7 @@ public:
     void SetComponentLine(const std::u16string& name) override {
         transcript_.ComponentLine(name);
         script_.PackageStarted();
-        installing_.component->setText(
-            FitText(Q(name), Q(name), DeviceFont(), BodyWidth(), 1));
+        installing_.component->setText(FitText(Q(name), Q(name), DeviceFont(), BodyWidth(), 1));
         installing_.component->setToolTip(Q(name));
     }
     void SetProgress(std::uint32_t position, std::uint32_t range) override {
@@ -327,8 +326,8 @@ private:
         pageArea_->setGeometry(QRect(QPoint(0, layout_.NavigationBar), layout_.Page));
         if (layout_.MenuBar) {
             auto* menu = new ShellBar(&window_, layout_.MenuBar, false);
-            menu->setGeometry(0, layout_.Window.height() - layout_.MenuBar,
-                              layout_.Window.width(), layout_.MenuBar);
+            menu->setGeometry(0, layout_.Window.height() - layout_.MenuBar, layout_.Window.width(),
+                              layout_.MenuBar);
         }
         window_.onClose = [this] {
             if (runtime_ && !runtime_->Ended())
@@ -340,8 +339,8 @@ private:
     void CentreOnScreen() {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect free = screen->availableGeometry();
-            window_.move(free.center() - QPoint(layout_.Window.width() / 2,
-                                                layout_.Window.height() / 2));
+            window_.move(free.center() -
+                         QPoint(layout_.Window.width() / 2, layout_.Window.height() / 2));
         }
     }
 
@@ -458,6 +457,7 @@ private:
     void BuildDestination(PageWidgets& w, QVBoxLayout* body, const PageView& view) {
         w.destination = new QLineEdit(Q(view.Destination), w.page);
         w.destination->setObjectName("txtDestination");
+        w.destination->setCursorPosition(0); // a text set shows its start
         QObject::connect(w.destination, &QLineEdit::textChanged,
                          [this](const QString& text) { runtime_->SetDestinationText(U(text)); });
         w.folders = new QTreeWidget(w.page);
@@ -476,8 +476,10 @@ private:
         });
         QObject::connect(w.folders, &QTreeWidget::currentItemChanged,
                          [&w](QTreeWidgetItem* item, QTreeWidgetItem*) {
-                             if (item)
-                                 w.destination->setText(item->data(0, Qt::UserRole).toString());
+                             if (!item)
+                                 return;
+                             w.destination->setText(item->data(0, Qt::UserRole).toString());
+                             w.destination->setCursorPosition(0);
                          });
         w.space = WrappingLabel(w.page, "lblSpace");
         body->addWidget(w.destination);
@@ -490,7 +492,8 @@ private:
         QVBoxLayout* body = NewPage(w, "pageInstalling");
         w.band->SetTitle(Q(view.Title), SoftwareName());
         w.status = WrappingLabel(w.page, "lblStatus");
-        w.status->setText(FitText(Q(view.StatusLine), SoftwareName(), DeviceFont(), BodyWidth(), 2));
+        w.status->setText(
+            FitText(Q(view.StatusLine), SoftwareName(), DeviceFont(), BodyWidth(), 2));
         w.component = new QLabel(w.page);
         w.component->setObjectName("lblComponent");
         w.progress = new QProgressBar(w.page);
@@ -561,8 +564,8 @@ private:
             w.second->setChecked(!view.FirstChosen);
         }
         if (w.space)
-            w.space->setText(FitText(Q(view.SpaceLine), SoftwareName(), DeviceFont(),
-                                     BodyWidth(), 2));
+            w.space->setText(
+                FitText(Q(view.SpaceLine), SoftwareName(), DeviceFont(), BodyWidth(), 2));
         w.next->setText(Q(view.NextCaption));
         w.next->setEnabled(view.NextEnabled);
         w.back->setText(Q(view.BackCaption));

@@ -161,8 +161,7 @@ bool ScriptDriver::Apply(const ScriptAction& a, SetupRuntime& rt, ScriptControls
     case K::Dest:
     case K::Select:
     case K::Expand:
-        return NeedPage(rt.CurrentPage, kPageDestination, error) &&
-               ApplyDestination(a, c, error);
+        return NeedPage(rt.CurrentPage, kPageDestination, error) && ApplyDestination(a, c, error);
     case K::Link: {
         const auto links = LinkTargets(view.Html);
         if (std::find(links.begin(), links.end(), a.Argument) == links.end()) {
@@ -187,8 +186,7 @@ bool ScriptDriver::Apply(const ScriptAction& a, SetupRuntime& rt, ScriptControls
     return true;
 }
 
-bool ScriptDriver::ApplyDestination(const ScriptAction& a, ScriptControls& c,
-                                    std::string& error) {
+bool ScriptDriver::ApplyDestination(const ScriptAction& a, ScriptControls& c, std::string& error) {
     using K = ScriptAction::Kind;
     auto& out = transcript_.Out();
     std::u16string shown;

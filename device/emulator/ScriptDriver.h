@@ -66,7 +66,9 @@ private:
     bool Apply(const ScriptAction& a, SetupRuntime& rt, ScriptControls& c, std::string& error);
     bool ApplyDestination(const ScriptAction& a, ScriptControls& c, std::string& error);
     void AutoStep(SetupRuntime& rt, ScriptControls& c);
-    const ScriptAction* Peek() const { return next_ < actions_.size() ? &actions_[next_] : nullptr; }
+    const ScriptAction* Peek() const {
+        return next_ < actions_.size() ? &actions_[next_] : nullptr;
+    }
     const ScriptAction& Take();
     void NoteUnplayed();
 

@@ -28,9 +28,9 @@ struct Platform {
 };
 
 const Platform kPlatforms[] = {
-    {"pocket-pc", vx::dpPocketPC, QSize(240, 320), 240},
-    {"handheld-pc", vx::dpHorizontal, QSize(362, 214), 360},
-    {"palm-size-pc", vx::dpVertical, QSize(212, 227), 210},
+    {"ppc", vx::dpPocketPC, QSize(240, 320), 240},
+    {"hpc", vx::dpHorizontal, QSize(362, 214), 360},
+    {"pspc", vx::dpVertical, QSize(212, 227), 210},
 };
 
 struct Names {
@@ -77,7 +77,8 @@ protected:
     // Runs the window with script; the PNGs go to a fresh folder named shots.
     vxtest::RunResult Run(const fs::path& setup, const std::string& script,
                           const std::string& shots, const std::string& more) {
-        const fs::path folder = fs::path(VX_TEST_BINARY_DIR) / "window-snapshots" / "device" / shots;
+        const fs::path folder =
+            fs::path(VX_TEST_BINARY_DIR) / "window-snapshots" / "device" / shots;
         fs::remove_all(folder);
         fs::create_directories(folder);
         folder_ = folder;
@@ -124,23 +125,22 @@ TEST_F(DeviceSnapshots, EveryPageAndMessageOfEachPlatform) {
             // Every page, the no-component message, the tree opened, and the
             // Installing page's question and its message.
             auto run = Run(setup,
-                           "next,accept,next,untick:" + data + ",untick:" + arm + ",next,tick:" +
-                               data + ",tick:" + arm +
+                           "next,accept,next,untick:" + data + ",untick:" + arm +
+                               ",next,tick:" + data + ",tick:" + arm +
                                ",next,custom-location,next,expand:\\Storage Card,"
                                "select:\\Storage Card\\Apps,next,next,cancel:package 2,yes",
                            prefix, "--free-space 100000000");
             EXPECT_EQ(run.status, 1) << run.out;
             EXPECT_EQ(Shots(platform),
                       (std::vector<std::string>{
-                          "01-Welcome.png", "02-Licence.png", "03-Components.png",
-                          "04-message.png", "05-Components.png", "06-Install location.png",
-                          "07-Destination.png", "08-Destination.png", "09-Destination.png",
-                          "10-Ready.png", "11-Installing.png", "12-message.png",
-                          "13-message.png"}))
+                          "01-Welcome.png", "02-Licence.png", "03-Components.png", "04-message.png",
+                          "05-Components.png", "06-Install location.png", "07-Destination.png",
+                          "08-Destination.png", "09-Destination.png", "10-Ready.png",
+                          "11-Installing.png", "12-message.png", "13-message.png"}))
                 << run.out;
             // Not enough space: the error message over the Destination page.
-            run = Run(setup, "next,accept,next,next,custom-location,next,next", prefix + "-no-space",
-                      "--free-space 10");
+            run = Run(setup, "next,accept,next,next,custom-location,next,next",
+                      prefix + "-no-space", "--free-space 10");
             EXPECT_EQ(run.status, 1) << run.out;
             EXPECT_EQ(Shots(platform).size(), 7u) << run.out;
         }

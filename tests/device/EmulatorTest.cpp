@@ -349,9 +349,9 @@ TEST(Script, ValuesQuotingAndCancelTargets) {
     EXPECT_EQ(actions[0].Text, "untick:\"A, B\"");
     EXPECT_EQ(actions[2].Argument, u"mailto:x@y.z");
 
-    for (const char* bad : {"tick:\"A", "tick:\"A\"x", "tick:", "dest", "next:1", "jump",
-                            "cancel:package", "cancel:block 0", "cancel:pack 2",
-                            "cancel:package 1 package 2", "select:", "expand"}) {
+    for (const char* bad :
+         {"tick:\"A", "tick:\"A\"x", "tick:", "dest", "next:1", "jump", "cancel:package",
+          "cancel:block 0", "cancel:pack 2", "cancel:package 1 package 2", "select:", "expand"}) {
         EXPECT_FALSE(ParseScript(bad, actions, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
@@ -447,8 +447,9 @@ TEST(EmulatorScript, AStepThatDoesNotFitThePageIsNamed) {
         const char* script;
         const char* expect;
     } cases[] = {
-        {63, "cancel:package 1", "step 1 \"cancel:package 1\" does not fit: it needs the "
-                                 "Installing page"},
+        {63, "cancel:package 1",
+         "step 1 \"cancel:package 1\" does not fit: it needs the "
+         "Installing page"},
         {63, "next,link:http://example.com/other",
          "step 2 \"link:http://example.com/other\" does not fit: the Licence page has no link"},
         {63, "link:http://example.com/other", "the Welcome page has no link to"},

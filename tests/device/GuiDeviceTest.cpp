@@ -39,7 +39,8 @@ TEST(GuiDevice, RendersEveryPageOffscreen) {
     const fs::path setup = dir / "Demo_ARM.exe";
     vxtest::WriteBytes(setup, vxtest::MakeSetupPackage(recipe));
     fs::create_directories(dir / "device" / "Storage Card");
-    const fs::path shots = fs::path(VX_TEST_BINARY_DIR) / "device-snapshots";
+    const fs::path shots =
+        fs::path(VX_TEST_BINARY_DIR) / "window-snapshots" / "device" / "demo-ppc";
     fs::remove_all(shots);
     fs::create_directories(shots);
 
@@ -169,8 +170,8 @@ TEST(GuiDevice, FitTextShortensTheNameNotTheFigure) {
         EXPECT_TRUE(fitted.endsWith("'s space: 78 Kb")) << fitted.toStdString();
         EXPECT_TRUE(fitted.contains(QChar(0x2026))) << fitted.toStdString();
         EXPECT_TRUE(fitted.startsWith("Hello Veltrix")) << fitted.toStdString();
-        const QRect box = QFontMetrics(font).boundingRect(QRect(0, 0, 150, 1000),
-                                                          Qt::TextWordWrap, fitted);
+        const QRect box =
+            QFontMetrics(font).boundingRect(QRect(0, 0, 150, 1000), Qt::TextWordWrap, fitted);
         EXPECT_LE(box.height(), lines * QFontMetrics(font).lineSpacing()) << lines;
     }
     EXPECT_EQ(vx::device::FitText("Short's space: 1 Kb", "Short", font, 200, 1),
