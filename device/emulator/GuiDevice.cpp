@@ -6,7 +6,6 @@
 #include "DeviceTexts.h"
 #include "DeviceWidgets.h"
 #include "EmulatorPlatform.h"
-#include "HeadlessDevice.h"
 #include "SetupRuntime.h"
 
 #include <QApplication>
@@ -376,13 +375,19 @@ private:
         return body;
     }
 
-    QPushButton* NewButton(PageWidgets& w, const char* name, QHBoxLayout* row,
-                           void (SetupRuntime::*press)()) {
+    enum class Button { Back, Next, Cancel };
+
+    QPushButton* NewButton(PageWidgets& w, const char* name, QHBoxLayout* row, Button which) {
         auto* button = new QPushButton(w.page);
         button->setObjectName(name);
         row->addWidget(button);
-        QObject::connect(button, &QPushButton::clicked, [this, press] {
-            (runtime_->*press)();
+        QObject::connect(button, &QPushButton::clicked, [this, which] {
+            if (which == Button::Back)
+                runtime_->PressBack();
+            else if (which == Button::Next)
+                runtime_->PressNext();
+            else
+                runtime_->PressCancel();
             AfterPress();
         });
         return button;
@@ -414,9 +419,9 @@ private:
             BuildDestination(w, body, view);
         auto* row = new QHBoxLayout;
         row->setContentsMargins(kMargin, 0, kMargin, 0);
-        w.back = NewButton(w, "btnBack", row, &SetupRuntime::PressBack);
-        w.next = NewButton(w, "btnNext", row, &SetupRuntime::PressNext);
-        w.cancel = NewButton(w, "btnCancel", row, &SetupRuntime::PressCancel);
+        w.back = NewButton(w, "btnBack", row, Button::Back);
+        w.next = NewButton(w, "btnNext", row, Button::Next);
+        w.cancel = NewButton(w, "btnCancel", row, Button::Cancel);
         static_cast<QVBoxLayout*>(w.page->layout())->addLayout(row);
     }
 

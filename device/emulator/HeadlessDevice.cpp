@@ -6,20 +6,6 @@
 
 namespace vx::device {
 
-std::vector<std::u16string> SplitDevicePath(const std::u16string& path) {
-    std::vector<std::u16string> names;
-    std::size_t at = 0;
-    while (at <= path.size()) {
-        auto end = path.find_first_of(u"\\/", at);
-        if (end == std::u16string::npos)
-            end = path.size();
-        if (end > at)
-            names.push_back(path.substr(at, end - at));
-        at = end + 1;
-    }
-    return names;
-}
-
 Outcome HeadlessDevice::Run(SetupRuntime& runtime, const std::u16string& args) {
     runtime_ = &runtime;
     runtime.Start(args);

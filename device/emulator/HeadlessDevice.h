@@ -65,7 +65,4 @@ private:
     std::u16string selected_; // none at first
 };
 
-// A device path split into its folder names ("\" and empty names dropped).
-std::vector<std::u16string> SplitDevicePath(const std::u16string& path);
-
 } // namespace vx::device

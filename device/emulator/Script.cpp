@@ -183,6 +183,20 @@ bool MakeAction(const RawItem& item, ScriptAction& a, std::string& error) {
 
 } // namespace
 
+std::vector<std::u16string> SplitDevicePath(const std::u16string& path) {
+    std::vector<std::u16string> names;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        auto end = path.find_first_of(u"\\/", at);
+        if (end == std::u16string::npos)
+            end = path.size();
+        if (end > at)
+            names.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
 bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, std::string& error) {
     actions.clear();
     std::size_t at = 0;

@@ -38,6 +38,10 @@ struct ScriptAction {
     std::string Text; // as written
 };
 
+// A PATH value (expand, select) split into its folder names: backslashes and
+// slashes separate them and empty names are dropped, so the root has none.
+std::vector<std::u16string> SplitDevicePath(const std::u16string& path);
+
 // False with a reason on an unknown action, a missing or malformed value.
 bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, std::string& error);
 
