@@ -75,13 +75,14 @@ bool ReadQuoted(const std::string& s, std::size_t& at, std::string& value, std::
             while (at < s.size() && IsBlank(s[at]))
                 ++at;
             if (at < s.size() && s[at] != ',') {
-                error = "text after the closing quote in \"" + Trim(s.substr(open)) + "\"";
+                error = "text after the closing double quote: " +
+                        Trim(s.substr(open, s.find(',', at) - open));
                 return false;
             }
             return true;
         }
     }
-    error = "a quote is not closed in \"" + Trim(s.substr(open)) + "\"";
+    error = "a double quote is not closed: " + Trim(s.substr(open));
     return false;
 }
 
