@@ -105,6 +105,8 @@ void ScriptDriver::AutoStep(SetupRuntime& rt, ScriptControls& c) {
     if (!rt.Ended() && rt.CurrentPage == page) {
         out << "  (auto: the page does not move on; Cancel)\n";
         c.PressCancel();
+        if (!rt.Ended()) // a window that did not take the Cancel
+            rt.PressCancel();
     }
 }
 
