@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <cstdlib>
@@ -21,6 +22,35 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "device_gui_tests";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QApplication app(argc, argv);
+    static const bool lookSet = (vx::device::SetUpDeviceLook(), true);
+    (void)lookSet;
+    return app;
+}
+
+// Whether image holds picture (drawn over white) somewhere, pixel for pixel.
+bool Shows(const QImage& image, const QPixmap& picture) {
+    QImage over(picture.size(), QImage::Format_RGB32);
+    over.fill(Qt::white);
+    QPainter(&over).drawPixmap(0, 0, picture);
+    const QImage shot = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y + over.height() <= shot.height(); ++y)
+        for (int x = 0; x + over.width() <= shot.width(); ++x) {
+            bool same = true;
+            for (int v = 0; v < over.height() && same; ++v)
+                for (int u = 0; u < over.width() && same; ++u)
+                    same = shot.pixel(x + u, y + v) == over.pixel(u, v);
+            if (same)
+                return true;
+        }
+    return false;
+}
 
 // Runs the emulator's window offscreen; it saves what it shows into shots.
 vxtest::RunResult RunWindow(const fs::path& setup, const fs::path& device,
@@ -70,6 +100,16 @@ TEST(GuiDevice, RendersEveryPageOffscreen) {
             EXPECT_EQ(image.size(), QSize(240, 320)) << *it; // the Pocket PC's screen
         }
     }
+    // The Components tree draws the setup package's own check-box images.
+    App();
+    vx::device::CheckBoxImages boxes;
+    ASSERT_TRUE(
+        vx::device::ReadCheckBoxImages(vx::runtimes::MakeRuntimeImage("ARM", "_PPC"), boxes));
+    const QImage ticked(QString::fromStdString((shots / "03-Components.png").string()));
+    const QImage unticked(QString::fromStdString((shots / "05-Components.png").string()));
+    EXPECT_TRUE(Shows(ticked, boxes.Ticked));
+    EXPECT_FALSE(Shows(ticked, boxes.Unticked));
+    EXPECT_TRUE(Shows(unticked, boxes.Unticked));
 }
 
 // Each platform variant has its own page size (dialog units as pixels); the
@@ -146,17 +186,6 @@ TEST(GuiDevice, PlaysAScriptAsTheHeadlessRunDoes) {
                 << transcripts[1];
         }
     }
-}
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "device_gui_tests";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    static const bool lookSet = (vx::device::SetUpDeviceLook(), true);
-    (void)lookSet;
-    return app;
 }
 
 // A text too long for its control keeps its figure: the name shortens first.
