@@ -9,6 +9,7 @@
 #include "texts/RTF2HTML.h"
 
 #include <array>
+#include <filesystem>
 #include <locale.h>
 #include <map>
 #include <wctype.h>
@@ -330,11 +331,14 @@ std::vector<TPACKAGEFILE*> PackagesOf(const ProjectState& project, TPackageProce
     return packages;
 }
 
-void Fail(BuildProgress& progress, int code) {
+// detail, when given, says what went wrong beneath the user's message.
+void Fail(BuildProgress& progress, int code, const std::u16string& detail = {}) {
     const std::u16string message = ErrorText(code);
     progress.ShowProgress(false);
     progress.SetStatusIdle();
     progress.AddReportLine(u"ERROR: " + message);
+    if (!detail.empty())
+        progress.AddReportLine(detail);
     progress.AddReportLine(u"");
     progress.AddReportLine(
         u"An error occorred during the last build, the packages were not built successfully.");
@@ -342,6 +346,15 @@ void Fail(BuildProgress& progress, int code) {
     progress.ReportError(message);
     progress.GoToStep(0);
     ProcessPaintMessages();
+}
+
+// The output folder is made with its parents, as build tools do: a folder the
+// user removed is no reason for a failed build. The cause when it cannot be.
+std::u16string MakeOutputFolder(const std::string& dir) {
+    std::error_code ec;
+    if (dir.empty() || std::filesystem::create_directories(dir, ec) || !ec)
+        return {};
+    return Utf8ToWide("Cannot create the folder \"" + dir + "\": " + ec.message());
 }
 
 } // namespace
@@ -393,6 +406,12 @@ int BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
     progress.AddReportLine(u"");
     ProcessPaintMessages();
 
+    if (!processors.empty()) {
+        if (const std::u16string cause = MakeOutputFolder(project.OutputDir); !cause.empty()) {
+            Fail(progress, kBuildE1, cause);
+            return kBuildE1;
+        }
+    }
     std::map<const TPACKAGEFILE*, WrittenStream> written;
     std::size_t ordinal = 1;
     for (TPackageProcessor p : processors) {

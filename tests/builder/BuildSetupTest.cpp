@@ -6,6 +6,7 @@
 #include "project/DefaultTexts.h"
 #include "texts/RTF2HTML.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <locale.h>
 
@@ -336,12 +337,24 @@ TEST_F(BuildSetupTest, CompressorFailuresAreE3AndE4AndRemoveThePartialFile) {
     }
 }
 
-TEST_F(BuildSetupTest, OutputFolderThatCannotTakeFilesIsE1) {
+TEST_F(BuildSetupTest, MissingOutputFolderIsMadeWithItsParents) {
     auto project = MixedProject(vx::dpPocketPC4);
-    project.OutputDir = (dir / "no such folder").string();
+    project.OutputDir = (dir / "gone" / "output").string();
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    EXPECT_EQ(FileNames(dir / "gone" / "output"),
+              (std::vector<std::string>{"Test App.ARM.exe", "Test App.X86.exe"}));
+}
+
+TEST_F(BuildSetupTest, OutputFolderThatCannotBeMadeIsE1WithItsCause) {
+    auto project = MixedProject(vx::dpPocketPC4);
+    WriteText(dir / "a file", "x");
+    project.OutputDir = (dir / "a file" / "output").string();
     EXPECT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildE1);
-    EXPECT_FALSE(fs::exists(dir / "no such folder"));
     EXPECT_EQ(progress.errors.size(), 1u);
+    const std::u16string cause =
+        u"Cannot create the folder \"" + vx::Utf8ToWide(project.OutputDir) + u"\": Not a directory";
+    EXPECT_NE(std::find(progress.report.begin(), progress.report.end(), cause),
+              progress.report.end());
 }
 
 } // namespace
