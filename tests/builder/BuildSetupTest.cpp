@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -299,6 +302,48 @@ TEST_F(BuildSetupTest, RemovedPackageFileIsE5AndOnlyThatSetupPackageIsDeleted) {
 // A compressor failing on a text gives E3, on a package piece E4; either way
 // the partly written setup package is deleted and the one finished before
 // stays.
+// A failed build leaves the setup package of the last good build byte for
+// byte, and no partly written file beside it.
+TEST_F(BuildSetupTest, FailedBuildKeepsTheLastGoodSetupPackage) {
+    auto project = MixedProject(vx::dpPocketPC4);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    const Bytes oldX86 = ReadBytes(Out("Test App.X86.exe"));
+    const auto x86 = MakeLegacyPackage(dir.path(), "x86.cab", "X86 App", 686, {1});
+    AddPackage(project, x86, vx::ppX86);
+    fs::remove(x86);
+    EXPECT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildE5);
+    EXPECT_EQ(FileNames(dir / "out"),
+              (std::vector<std::string>{"Test App.ARM.exe", "Test App.X86.exe"}));
+    EXPECT_EQ(ReadBytes(Out("Test App.X86.exe")), oldX86);
+}
+
+// Under a file-size limit the write fails (the signal is ignored) and is
+// reported as E1; the old setup package stays. Run in a child, whose limit
+// cannot touch the test's own files.
+TEST_F(BuildSetupTest, FileSizeLimitIsE1AndKeepsTheOldSetupPackage) {
+    auto project = TestProject(dir, vx::dpPocketPC4);
+    const fs::path cab = dir / "all.bin";
+    WriteBytes(cab, PseudoRandomBytes(400000, 7));
+    AddPackage(project, cab, vx::ppAll, true);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    const Bytes oldArm = ReadBytes(Out("Test App.ARM.exe"));
+    WriteBytes(cab, PseudoRandomBytes(400000, 8));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(vx::BuildSetup(project, progress, false));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), vx::kBuildE1);
+    EXPECT_EQ(ReadBytes(Out("Test App.ARM.exe")), oldArm);
+    EXPECT_EQ(FileNames(dir / "out"),
+              (std::vector<std::string>{"Test App.ARM.exe", "Test App.X86.exe"}));
+}
+
 TEST_F(BuildSetupTest, CompressorFailuresAreE3AndE4AndRemoveThePartialFile) {
     // One setup package compresses 32 texts (install directory, component
     // name, 30 messages), then the package's 3 pieces: ARM takes calls 1-35,
