@@ -4,6 +4,7 @@
 #include "HeadlessDevice.h"
 #include "RuntimeImage.h"
 #include "format/SetupPackageFormat.h"
+#include "project/SystemFuncs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -103,7 +104,10 @@ int RunEmulator(const EmulatorOptions& o, const CabinetReader& reader, std::ostr
     bool read = false;
     const auto image = ReadImage(o.SetupFile, read);
     if (!read) {
-        err << "veltrix-device: cannot read " << o.SetupFile.string() << "\n";
+        format::FileSource probe;
+        probe.Open(o.SetupFile.string());
+        err << "veltrix-device: cannot read " << o.SetupFile.string() << " ("
+            << InputErrorText(probe.Error(), 0) << ")\n";
         return 3;
     }
     runtimes::RuntimeImageInfo info;

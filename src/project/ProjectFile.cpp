@@ -21,6 +21,10 @@ namespace {
 using format::ByteSink;
 using format::ByteSource;
 
+// A project holds names, paths and texts: kilobytes. A file far larger is
+// not read.
+constexpr std::uint64_t kMaxProjectFileSize = 256u << 20;
+
 std::uint32_t ProgressMax(std::uint64_t packages, std::uint64_t messages) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(
         packages + messages + 11, std::numeric_limits<std::uint32_t>::max()));
@@ -280,13 +284,12 @@ bool SaveProjectFile(const ProjectState& project, const std::string& path, Progr
 }
 
 int LoadProjectFile(ProjectState& project, const std::string& path, ProgressSink* progress) {
-    struct stat st {};
-    // Only a regular file can be a project (a folder or a pipe is refused here).
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return kLoadCannotOpen;
+    // Only a regular file can be a project (a folder or a pipe is refused).
     format::FileSource source;
     if (!source.Open(path))
         return kLoadCannotOpen;
+    if (source.Size() > kMaxProjectFileSize)
+        return kLoadOutOfMemory;
     const int result = ReadProject(source, project, ProjectFolderOf(path), progress);
     if (result == kLoadOk)
         project.ProjectReadOnly = ::access(path.c_str(), W_OK) == 0 ? 0 : 1;

@@ -86,41 +86,6 @@ std::string Utf16LeBytes(std::u16string_view text) {
 
 // --- Reading.
 
-enum class ReadResult { Read, CannotOpen, NoMemory };
-
-ReadResult ReadWholeFile(const std::string& fileName, std::string& bytes) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return ReadResult::CannotOpen;
-    struct stat st {};
-    ReadResult result = ReadResult::Read;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        result = ReadResult::CannotOpen;
-    } else if (static_cast<std::uint64_t>(st.st_size) > kMaxMessagesFileSize) {
-        result = ReadResult::NoMemory;
-    } else {
-        try {
-            bytes.resize(static_cast<std::size_t>(st.st_size));
-        } catch (const std::bad_alloc&) {
-            result = ReadResult::NoMemory;
-        }
-        std::size_t done = 0;
-        while (result == ReadResult::Read && done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                result = ReadResult::CannotOpen;
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        bytes.resize(done); // a file that shrank while being read
-    }
-    ::close(fd);
-    return result;
-}
-
 // The file's characters: UTF-16LE after FF FE (an odd last byte is no
 // character), else Windows-1252.
 std::u16string DecodeFile(std::string_view bytes) {
@@ -260,13 +225,13 @@ bool ExportMessagesUnicode(const std::string& fileName, const ProjectState& proj
 
 int ImportMessages(const std::string& fileName, ProjectState& project) {
     std::string bytes;
-    switch (ReadWholeFile(fileName, bytes)) {
-    case ReadResult::CannotOpen:
-        return kImportCannotOpen;
-    case ReadResult::NoMemory:
-        return kImportNoMemory;
-    case ReadResult::Read:
+    switch (ReadWholeFile(fileName, kMaxMessagesFileSize, bytes)) {
+    case format::InputError::None:
         break;
+    case format::InputError::TooLarge:
+        return kImportNoMemory;
+    default:
+        return kImportCannotOpen;
     }
     try {
         const std::u16string text = DecodeFile(bytes);

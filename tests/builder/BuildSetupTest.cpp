@@ -7,9 +7,11 @@
 #include "texts/RTF2HTML.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -299,9 +301,6 @@ TEST_F(BuildSetupTest, RemovedPackageFileIsE5AndOnlyThatSetupPackageIsDeleted) {
                   u"computer and try to build your project again."});
 }
 
-// A compressor failing on a text gives E3, on a package piece E4; either way
-// the partly written setup package is deleted and the one finished before
-// stays.
 // A failed build leaves the setup package of the last good build byte for
 // byte, and no partly written file beside it.
 TEST_F(BuildSetupTest, FailedBuildKeepsTheLastGoodSetupPackage) {
@@ -317,9 +316,26 @@ TEST_F(BuildSetupTest, FailedBuildKeepsTheLastGoodSetupPackage) {
     EXPECT_EQ(ReadBytes(Out("Test App.X86.exe")), oldX86);
 }
 
+// Builds in a child process, which a hang ends after a minute; the build's
+// result, or minus the signal that ended it. prepare runs in the child first.
+int BuildInChild(vx::ProjectState& project, const std::function<void()>& prepare = {}) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(60);
+        if (prepare)
+            prepare();
+        RecordingProgress progress;
+        _exit(vx::BuildSetup(project, progress, false));
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return -1000;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
 // Under a file-size limit the write fails (the signal is ignored) and is
-// reported as E1; the old setup package stays. Run in a child, whose limit
-// cannot touch the test's own files.
+// reported as E1; the old setup package stays. The limit is set in the child,
+// where it cannot touch the test's own files.
 TEST_F(BuildSetupTest, FileSizeLimitIsE1AndKeepsTheOldSetupPackage) {
     auto project = TestProject(dir, vx::dpPocketPC4);
     const fs::path cab = dir / "all.bin";
@@ -328,22 +344,35 @@ TEST_F(BuildSetupTest, FileSizeLimitIsE1AndKeepsTheOldSetupPackage) {
     ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
     const Bytes oldArm = ReadBytes(Out("Test App.ARM.exe"));
     WriteBytes(cab, PseudoRandomBytes(400000, 8));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit limit{100000, 100000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(vx::BuildSetup(project, progress, false));
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), vx::kBuildE1);
+    EXPECT_EQ(BuildInChild(project,
+                           [] {
+                               const rlimit limit{100000, 100000};
+                               setrlimit(RLIMIT_FSIZE, &limit);
+                           }),
+              vx::kBuildE1);
     EXPECT_EQ(ReadBytes(Out("Test App.ARM.exe")), oldArm);
     EXPECT_EQ(FileNames(dir / "out"),
               (std::vector<std::string>{"Test App.ARM.exe", "Test App.X86.exe"}));
 }
 
+// A package that is a named pipe or a device is E5 at once: no wait on the
+// pipe, no setup package growing without end from /dev/zero.
+TEST_F(BuildSetupTest, PackageThatIsNoRegularFileIsE5) {
+    const fs::path fifo = dir / "pipe.cab";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& [package, manual] :
+         {std::pair{fifo, false}, std::pair{fifo, true}, std::pair{fs::path("/dev/zero"), true}}) {
+        SCOPED_TRACE(package.string() + (manual ? " manual" : ""));
+        auto project = TestProject(dir, vx::dpPocketPC4);
+        AddPackage(project, package, vx::ppARM, manual);
+        EXPECT_EQ(BuildInChild(project), vx::kBuildE5);
+        EXPECT_TRUE(FileNames(dir / "out").empty());
+    }
+}
+
+// A compressor failing on a text gives E3, on a package piece E4; either way
+// the partly written setup package is deleted and the one finished before
+// stays.
 TEST_F(BuildSetupTest, CompressorFailuresAreE3AndE4AndRemoveThePartialFile) {
     // One setup package compresses 32 texts (install directory, component
     // name, 30 messages), then the package's 3 pieces: ARM takes calls 1-35,
