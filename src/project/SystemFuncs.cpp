@@ -4,6 +4,8 @@
 #include "project/PathFuncs.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -351,6 +353,16 @@ std::uint64_t GetFileSizeOf(const std::string& path) {
         return 0;
     ::close(fd);
     return size;
+}
+
+int RunProgramMain(const char* program, const std::function<int()>& body) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: out of memory\n", program);
+        return kExitOutOfMemory;
+    }
 }
 
 std::string ProgramDir() {

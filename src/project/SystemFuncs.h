@@ -96,6 +96,15 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
 // Size of a file in bytes; 0 when it cannot be opened.
 std::uint64_t GetFileSizeOf(const std::string& path);
 
+// The exit status of a program that ran out of memory.
+inline constexpr int kExitOutOfMemory = 70;
+
+// Runs a program's main body: an allocation failure anywhere in it ends the
+// program with "PROGRAM: out of memory" on stderr and kExitOutOfMemory
+// instead of an abort. A file-size limit makes writes fail (which the
+// program reports) rather than end the program.
+int RunProgramMain(const char* program, const std::function<int()>& body);
+
 // The folder of the running program, with a trailing "/".
 std::string ProgramDir();
 
