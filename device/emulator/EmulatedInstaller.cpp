@@ -3,6 +3,7 @@
 #include "DeviceText.h"
 #include "DeviceTexts.h"
 #include "RuntimeText.h"
+#include "format/ByteStream.h"
 
 #include <array>
 #include <fstream>
@@ -37,9 +38,9 @@ constexpr std::array<const char16_t*, 17> kFolderMacros = {
 constexpr char16_t kAppsKey[] = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\";
 
 bool WriteFileBytes(const fs::path& path, const void* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out.flush());
+    format::FileSink out;
+    return out.Open(path.string(), format::FileSink::Mode::CreateNoFollow) &&
+           out.Write(data, size) && out.Close();
 }
 
 } // namespace

@@ -117,8 +117,16 @@ FileSink::~FileSink() {
 
 bool FileSink::Open(const std::string& path, Mode mode) {
     Close();
-    file_ = std::fopen(path.c_str(), mode == Mode::Create ? "wb" : "r+b");
     failed_ = false;
+    if (mode == Mode::CreateNoFollow) {
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        file_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+        if (fd >= 0 && !file_)
+            ::close(fd);
+        return file_ != nullptr;
+    }
+    file_ = std::fopen(path.c_str(), mode == Mode::Create ? "wb" : "r+b");
     return file_ != nullptr;
 }
 

@@ -102,7 +102,9 @@ private:
 // whether everything reached the file.
 class FileSink : public ByteSink {
 public:
-    enum class Mode { Create, Update }; // Create truncates; Update keeps the content
+    // Create truncates; Update keeps the content; CreateNoFollow is Create
+    // refusing a symbolic link at path.
+    enum class Mode { Create, Update, CreateNoFollow };
     FileSink() = default;
     ~FileSink() override;
     FileSink(const FileSink&) = delete;

@@ -160,6 +160,21 @@ TEST(EmulatedInstaller, RefusesDestinationsOutsideTheDevice) {
     EXPECT_FALSE(notCab.installer.Run(u"\\c.cab"));
 }
 
+// A link already in the device, even a dangling one, takes no write out of
+// it: neither at a file's destination nor at the temporary cabinet.
+TEST(EmulatedInstaller, NeverWritesThroughALink) {
+    InstallerRig rig;
+    const fs::path outside = rig.dir.path().string() + "-outside";
+    fs::create_directories(rig.dir / "Program Files" / "Demo");
+    fs::create_symlink(outside / "demo.exe", rig.dir / "Program Files" / "Demo" / "demo.exe");
+    rig.PutCab(FakeCab("Demo", "%CE1%\\Demo", "demo.exe", {1, 2}));
+    EXPECT_FALSE(rig.installer.Run(u"\\c.cab"));
+    EXPECT_NE(rig.log.str().find("refused"), std::string::npos) << rig.log.str();
+    fs::create_symlink(outside / "cab", rig.dir / "eCABFILE.cab");
+    EXPECT_FALSE(rig.device.Map(u"\\ecabfile.cab")); // where the runtime writes it
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
+}
+
 TEST(EmulatedInstaller, FolderMacros) {
     EXPECT_EQ(ResolveFolderMacros(u"%CE10%\\x", u""), u"\\Program Files\\Office\\x");
     EXPECT_EQ(ResolveFolderMacros(u"%ce1%\\%installdir%", u"\\A"), u"\\Program Files\\\\A");
