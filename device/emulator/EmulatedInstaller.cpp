@@ -62,6 +62,7 @@ std::string ShortcutText(const std::u16string& target) {
 
 bool EmulatedInstaller::Fail(const std::string& why) {
     log_ << "wceload: " << why << "\n";
+    refusals_.push_back(why);
     return false;
 }
 
@@ -89,7 +90,7 @@ std::optional<fs::path> EmulatedInstaller::Destination(const std::u16string& fol
     const std::u16string path = JoinDevicePath(ResolveFolderMacros(folder, installDir), name);
     auto host = device_.Map(path);
     if (!host)
-        log_ << "wceload: refused " << ToUtf8(path) << ": outside the device\n";
+        Fail("refused " + ToUtf8(path) + ": outside the device");
     return host;
 }
 

@@ -90,6 +90,14 @@ std::vector<std::uint8_t> ReadImage(const fs::path& file, bool& ok) {
     return bytes;
 }
 
+// The runtime does not look at the installer's result; the emulator does:
+// each refusal is told at the end of the transcript, and the run fails.
+int WithInstallerResult(const EmulatedInstaller& installer, int status, std::ostream& out) {
+    for (const std::string& why : installer.Refusals())
+        out << "[installer] refused: " << why << "\n";
+    return installer.Refusals().empty() || status != 0 ? status : kExitInstallerRefused;
+}
+
 void MakeStandardFolders(const fs::path& root) {
     std::error_code ec;
     for (const char* f :
@@ -150,7 +158,9 @@ int RunEmulator(const EmulatorOptions& o, const CabinetReader& reader, std::ostr
     out << "[device] " << cpu << " " << platform << ", folder " << o.DeviceDir.string() << "\n";
     if (o.Gui) {
         if (gui)
-            return gui(o, image, platform, device, registry, installer, std::move(script), out);
+            return WithInstallerResult(
+                installer,
+                gui(o, image, platform, device, registry, installer, std::move(script), out), out);
         err << "veltrix-device: this build has no window; run it without --gui\n";
         return 2;
     }
@@ -158,7 +168,7 @@ int RunEmulator(const EmulatorOptions& o, const CabinetReader& reader, std::ostr
                             std::move(script), out);
     SetupRuntime runtime(headless);
     headless.Attach(runtime);
-    return headless.Run(args);
+    return WithInstallerResult(installer, headless.Run(args), out);
 }
 
 } // namespace vx::device

@@ -245,6 +245,17 @@ TEST(EmulatorRun, AutoInstallsEveryPackage) {
     EXPECT_NE(run.out.find("[outcome] installed"), std::string::npos);
 }
 
+// The runtime takes no notice of the installer's result; the emulator's
+// transcript and exit status do.
+TEST(EmulatorRun, InstallerRefusalIsToldAndFailsTheRun) {
+    EmulatorRig rig;
+    rig.recipe.Packages[1].Bytes = {'n', 'o', 't', ' ', 'a', ' ', 'c', 'a', 'b'};
+    const RunResult run = rig.Go("auto");
+    EXPECT_EQ(run.status, kExitInstallerRefused) << run.out << run.err;
+    EXPECT_NE(run.out.find("[installer] refused: "), std::string::npos) << run.out;
+    EXPECT_TRUE(rig.Has("Program Files/Demo/core.dll"));
+}
+
 TEST(EmulatorRun, CustomFolderAndRegistryFile) {
     EmulatorRig rig(kPageLocation | kPageDestination | kPageReady);
     rig.recipe.Packages[1].UseSetupDir = 0;
