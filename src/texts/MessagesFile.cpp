@@ -47,32 +47,6 @@ std::u16string MessagesDocument(const ProjectState& project, ProgressSink* progr
     return doc;
 }
 
-// Writes a new file beside the target and puts it in place only when it is
-// complete, so a failed write leaves the old file as it was.
-bool ReplaceFile(const std::string& fileName, const std::string& bytes) {
-    struct stat old {};
-    const bool exists = ::stat(fileName.c_str(), &old) == 0;
-    if (exists && (!S_ISREG(old.st_mode) || ::access(fileName.c_str(), W_OK) != 0))
-        return false;
-    std::string temp = fileName + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    mode_t mode = exists ? (old.st_mode & 07777) : 0;
-    if (!exists) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok =
-        WriteAllToFd(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), fileName.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
-}
-
 std::string Utf16LeBytes(std::u16string_view text) {
     std::string bytes;
     bytes.reserve(2 + text.size() * 2);
@@ -215,12 +189,12 @@ void ScanEntries(std::u16string_view text, ProjectState& project) {
 
 bool ExportMessagesAnsi(const std::string& fileName, const ProjectState& project,
                         ProgressSink* progress) {
-    return ReplaceFile(fileName, WideToAnsi(MessagesDocument(project, progress)));
+    return ReplaceFileContents(fileName, WideToAnsi(MessagesDocument(project, progress)));
 }
 
 bool ExportMessagesUnicode(const std::string& fileName, const ProjectState& project,
                            ProgressSink* progress) {
-    return ReplaceFile(fileName, Utf16LeBytes(MessagesDocument(project, progress)));
+    return ReplaceFileContents(fileName, Utf16LeBytes(MessagesDocument(project, progress)));
 }
 
 int ImportMessages(const std::string& fileName, ProjectState& project) {
