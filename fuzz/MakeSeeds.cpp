@@ -115,8 +115,8 @@ void CabinetSeeds(const fs::path& scratch) {
     Seed("cabinet", "xml.cab",
          ReadFile(vxtest::MakeXmlPackage(scratch, "xml.cab", "Tool", payload)));
     Seed("cabinet", "raw.cab",
-         vxtest::BuildCabinet({{"TOOL.000", vxtest::LegacySetupFile("Tool", 4000)},
-                       {"TOOL.001", Bytes(100, 'x')}}));
+         vxtest::BuildCabinet(
+             {{"TOOL.000", vxtest::LegacySetupFile("Tool", 4000)}, {"TOOL.001", Bytes(100, 'x')}}));
 }
 
 void SetupInfoSeeds() {

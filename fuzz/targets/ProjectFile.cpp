@@ -1,6 +1,6 @@
 // The project file reader.
-#include "format/ByteStream.h"
 #include "project/ProjectFile.h"
+#include "format/ByteStream.h"
 #include "project/VeltrixData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

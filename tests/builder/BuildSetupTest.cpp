@@ -356,8 +356,9 @@ TEST_F(BuildSetupTest, FileSizeLimitIsE1AndKeepsTheOldSetupPackage) {
 }
 
 // A package that is a named pipe or a device is E5 at once: no wait on the
-// pipe, no setup package growing without end from /dev/zero.
-TEST_F(BuildSetupTest, PackageThatIsNoRegularFileIsE5) {
+// pipe, no setup package growing without end from /dev/zero. An icon that is
+// a pipe is passed over.
+TEST_F(BuildSetupTest, PackageOrIconThatIsNoRegularFileIsRefusedAtOnce) {
     const fs::path fifo = dir / "pipe.cab";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const auto& [package, manual] :
@@ -368,6 +369,12 @@ TEST_F(BuildSetupTest, PackageThatIsNoRegularFileIsE5) {
         EXPECT_EQ(BuildInChild(project), vx::kBuildE5);
         EXPECT_TRUE(FileNames(dir / "out").empty());
     }
+    // An icon that is a named pipe is no icon: the runtime's own stays.
+    auto project = TestProject(dir, vx::dpPocketPC4);
+    WriteBytes(dir / "all.bin", {1, 2, 3});
+    AddPackage(project, dir / "all.bin", vx::ppARM, true);
+    project.IconFile = fifo.string();
+    EXPECT_EQ(BuildInChild(project), vx::kBuildOk);
 }
 
 // A compressor failing on a text gives E3, on a package piece E4; either way
