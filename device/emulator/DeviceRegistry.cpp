@@ -273,6 +273,10 @@ bool DeviceRegistry::Save() const {
     if (file_.empty())
         return true;
     // Written beside and renamed, so a failed write keeps the old registry.
+    // It lives in the device folder, where no link is ever written through.
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(file_, ec)))
+        return false;
     return ReplaceFileContents(file_.string(), ToText());
 }
 

@@ -108,6 +108,16 @@ TEST(DeviceRegistry, RoundTripsThroughItsTextFile) {
     vxtest::WriteText(file, "not a registry\n");
     DeviceRegistry broken;
     EXPECT_FALSE(broken.Open(file));
+
+    // A link in place of the registry file is not written through.
+    const fs::path linked = dir / "linked.reg";
+    vxtest::WriteText(dir / "elsewhere.reg", "REGEDIT4\n");
+    fs::create_symlink(dir / "elsewhere.reg", linked);
+    DeviceRegistry viaLink;
+    ASSERT_TRUE(viaLink.Open(linked));
+    EXPECT_FALSE(
+        viaLink.SetValue(u"HKEY_LOCAL_MACHINE\\x", {u"v", RegistryValue::Type::Text, u"t", 0, {}}));
+    EXPECT_EQ(vxtest::ReadBytes(dir / "elsewhere.reg").size(), 9u);
 }
 
 struct InstallerRig {
