@@ -55,6 +55,11 @@ std::optional<fs::path> DeviceFolder::Map(std::u16string_view devicePath) const 
             host = *found;
         else
             host /= ToUtf8(part);
+        // A link in the device is never followed: even one that dangles could
+        // take a write anywhere.
+        std::error_code ec;
+        if (fs::is_symlink(fs::symlink_status(host, ec)))
+            return std::nullopt;
     }
     std::error_code ec;
     const fs::path resolved = fs::weakly_canonical(host, ec);

@@ -16,7 +16,7 @@ public:
 
     // The host path of a device path: existing entries are matched without
     // regard to case, the rest keep the given spelling. Nothing for a path
-    // with "..", a drive, or one that leads out through a link.
+    // with "..", a drive, or one that goes through a symbolic link.
     std::optional<std::filesystem::path> Map(std::u16string_view devicePath) const;
 
 private:

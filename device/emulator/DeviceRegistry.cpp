@@ -2,14 +2,17 @@
 
 #include "DeviceText.h"
 #include "format/SetupPackageFormat.h"
+#include "project/SystemFuncs.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace vx::device {
 
 namespace fs = std::filesystem;
+
+// The emulated registry holds a few settings of the installed programs.
+constexpr std::uint64_t kMaxRegistryFileSize = 16u << 20;
 
 DeviceRegistry::Key* DeviceRegistry::FindKey(const std::u16string& key) {
     for (auto& k : keys_)
@@ -259,28 +262,22 @@ bool DeviceRegistry::Open(const fs::path& file) {
     file_ = file;
     keys_.clear();
     std::error_code ec;
-    if (!fs::exists(file, ec))
+    if (!fs::exists(fs::symlink_status(file, ec)))
         return true;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return in.good() || in.eof() ? FromText(text.str()) : false;
+    std::string text;
+    return ReadWholeFile(file.string(), kMaxRegistryFileSize, text) == format::InputError::None &&
+           FromText(text);
 }
 
 bool DeviceRegistry::Save() const {
     if (file_.empty())
         return true;
     // Written beside and renamed, so a failed write keeps the old registry.
-    const fs::path temp = file_.string() + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << ToText();
-        if (!out.flush())
-            return false;
-    }
+    // It lives in the device folder, where no link is ever written through.
     std::error_code ec;
-    fs::rename(temp, file_, ec);
-    return !ec;
+    if (fs::is_symlink(fs::symlink_status(file_, ec)))
+        return false;
+    return ReplaceFileContents(file_.string(), ToText());
 }
 
 } // namespace vx::device

@@ -3,6 +3,7 @@
 #include "DeviceText.h"
 #include "DeviceTexts.h"
 #include "RuntimeText.h"
+#include "format/ByteStream.h"
 
 #include <array>
 #include <fstream>
@@ -37,9 +38,9 @@ constexpr std::array<const char16_t*, 17> kFolderMacros = {
 constexpr char16_t kAppsKey[] = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\";
 
 bool WriteFileBytes(const fs::path& path, const void* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out.flush());
+    format::FileSink out;
+    return out.Open(path.string(), format::FileSink::Mode::CreateNoFollow) &&
+           out.Write(data, size) && out.Close();
 }
 
 } // namespace
@@ -61,6 +62,7 @@ std::string ShortcutText(const std::u16string& target) {
 
 bool EmulatedInstaller::Fail(const std::string& why) {
     log_ << "wceload: " << why << "\n";
+    refusals_.push_back(why);
     return false;
 }
 
@@ -88,7 +90,7 @@ std::optional<fs::path> EmulatedInstaller::Destination(const std::u16string& fol
     const std::u16string path = JoinDevicePath(ResolveFolderMacros(folder, installDir), name);
     auto host = device_.Map(path);
     if (!host)
-        log_ << "wceload: refused " << ToUtf8(path) << ": outside the device\n";
+        Fail("refused " + ToUtf8(path) + ": outside the device");
     return host;
 }
 

@@ -36,6 +36,8 @@ public:
     // Installs one cabinet (a device path) into installDir, or into the
     // cabinet's own folder when installDir is empty.
     bool InstallCabinet(const std::u16string& cabinet, const std::u16string& installDir);
+    // What the installer refused or could not do so far, and why.
+    const std::vector<std::string>& Refusals() const { return refusals_; }
 
 private:
     bool Fail(const std::string& why);
@@ -47,6 +49,7 @@ private:
     DeviceRegistry& registry_;
     CabinetReader reader_;
     std::ostream& log_;
+    std::vector<std::string> refusals_;
 };
 
 // The Windows CE shortcut text: the length of the quoted target, "#", the

@@ -14,7 +14,7 @@ namespace {
 class HostFile : public DeviceFile {
 public:
     bool Open(const fs::path& path) {
-        return sink_.Open(path.string(), format::FileSink::Mode::Create);
+        return sink_.Open(path.string(), format::FileSink::Mode::CreateNoFollow);
     }
     bool Write(const void* data, std::size_t size) override { return sink_.Write(data, size); }
     bool Close() override { return sink_.Close(); }

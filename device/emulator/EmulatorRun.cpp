@@ -4,6 +4,7 @@
 #include "HeadlessDevice.h"
 #include "RuntimeImage.h"
 #include "format/SetupPackageFormat.h"
+#include "project/SystemFuncs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -89,6 +90,14 @@ std::vector<std::uint8_t> ReadImage(const fs::path& file, bool& ok) {
     return bytes;
 }
 
+// The runtime does not look at the installer's result; the emulator does:
+// each refusal is told at the end of the transcript, and the run fails.
+int WithInstallerResult(const EmulatedInstaller& installer, int status, std::ostream& out) {
+    for (const std::string& why : installer.Refusals())
+        out << "[installer] refused: " << why << "\n";
+    return installer.Refusals().empty() || status != 0 ? status : kExitInstallerRefused;
+}
+
 void MakeStandardFolders(const fs::path& root) {
     std::error_code ec;
     for (const char* f :
@@ -103,7 +112,10 @@ int RunEmulator(const EmulatorOptions& o, const CabinetReader& reader, std::ostr
     bool read = false;
     const auto image = ReadImage(o.SetupFile, read);
     if (!read) {
-        err << "veltrix-device: cannot read " << o.SetupFile.string() << "\n";
+        format::FileSource probe;
+        probe.Open(o.SetupFile.string());
+        err << "veltrix-device: cannot read " << o.SetupFile.string() << " ("
+            << InputErrorText(probe.Error(), 0) << ")\n";
         return 3;
     }
     runtimes::RuntimeImageInfo info;
@@ -161,7 +173,7 @@ int RunEmulator(const EmulatorOptions& o, const CabinetReader& reader, std::ostr
     out << "[outcome] " << OutcomeText(outcome) << "\n";
     if (!driver.Error().empty())
         err << "veltrix-device: script " << driver.Error() << "\n";
-    return driver.ExitStatus(outcome);
+    return WithInstallerResult(installer, driver.ExitStatus(outcome), out);
 }
 
 } // namespace vx::device

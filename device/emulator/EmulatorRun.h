@@ -46,8 +46,13 @@ using GuiRunner = std::function<Outcome(
     const std::string& platform, DeviceFolder& device, DeviceRegistry& registry,
     EmulatedInstaller& installer, ScriptDriver& script, Transcript& transcript)>;
 
+// The exit status when the runtime ended but the installer refused or could
+// not read a cabinet.
+inline constexpr int kExitInstallerRefused = 4;
+
 // Exit status: 0 the installation ran to its end; 1 it did not; 2 bad
-// arguments or script; 3 the program cannot run on this device.
+// arguments or script; 3 the program cannot run on this device; 4
+// (kExitInstallerRefused) the installer refused a cabinet.
 int RunEmulator(const EmulatorOptions& options, const CabinetReader& reader, std::ostream& out,
                 std::ostream& err, const GuiRunner& gui = nullptr);
 

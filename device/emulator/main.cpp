@@ -3,13 +3,14 @@
 
 #include "CabinetPlan.h"
 #include "EmulatorRun.h"
+#include "project/SystemFuncs.h"
 #ifdef VX_DEVICE_GUI
 #include "GuiDevice.h"
 #endif
 
 #include <iostream>
 
-int main(int argc, char** argv) {
+static int ProgramMain(int argc, char** argv) {
     vx::device::EmulatorOptions options;
     std::string error;
     if (!vx::device::ParseEmulatorArgs(argc, argv, options, error)) {
@@ -21,4 +22,8 @@ int main(int argc, char** argv) {
     gui = [&](auto&&... a) { return vx::device::RunGuiDevice(argc, argv, a...); };
 #endif
     return vx::device::RunEmulator(options, vx::device::ReadCabinetPlan, std::cout, std::cerr, gui);
+}
+
+int main(int argc, char** argv) {
+    return vx::RunProgramMain("veltrix-device", [&] { return ProgramMain(argc, argv); });
 }

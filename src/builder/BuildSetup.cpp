@@ -9,6 +9,8 @@
 #include "texts/RTF2HTML.h"
 
 #include <array>
+#include <csignal>
+#include <filesystem>
 #include <locale.h>
 #include <map>
 #include <wctype.h>
@@ -81,14 +83,17 @@ public:
         : project_(project), progress_(progress), options_(options), written_(written) {}
 
     // 0 or the error code; the report lines of the setup package are added.
+    // The setup package is written beside the old one, which it replaces only
+    // when complete and on the disk.
     int Write(TPackageProcessor processor, const std::vector<TPACKAGEFILE*>& packages);
-    // After a failure: closes and deletes the partly written file. A runtime
-    // image that could not be saved leaves whatever was made of it.
-    void Abandon(int code) {
+    // After a failure: removes the partly written file; the setup package of
+    // the last good build stays as it was.
+    void Abandon() {
         file_.Close();
-        if (code != kBuildE1 || opened_)
-            DeleteFileForced(path_);
+        output_.Abandon();
     }
+    // What went wrong with the file, when known.
+    std::u16string Cause() const { return Utf8ToWide(output_.Cause()); }
 
 private:
     void Paint() { ProcessPaintMessages(); }
@@ -130,11 +135,11 @@ private:
     std::map<const TPACKAGEFILE*, WrittenStream>& written_;
     std::vector<TPACKAGEFILE*> packages_;
     std::string path_;
+    FileReplacement output_;
     format::FileSink file_;
     std::uint32_t runtimeSize_ = 0;
     std::uint64_t total_ = 0;
     std::uint32_t position_ = 0;
-    bool opened_ = false;
 };
 
 void SetupPackageWriter::UpdatePackages() {
@@ -269,7 +274,7 @@ int SetupPackageWriter::Close() {
         Advance();
     }
     Advance();
-    if (!file_.Close())
+    if (!file_.Close() || !output_.Commit())
         return kBuildE1;
     Report(u"Final setup package size: " + Number(size) + u" bytes");
     const std::uint32_t rate = size < total_ ? 100 - Percent(size, total_) : 0;
@@ -283,7 +288,7 @@ void SetupPackageWriter::WriteIcon() {
     TExeIcon icon;
     icon.Icon = project_.IconFile;
     if (icon.IconFits(itSmallOrLarge4Bit))
-        icon.ApplyIcon(path_, path_);
+        icon.ApplyIcon(output_.WorkPath(), output_.WorkPath());
 }
 
 int SetupPackageWriter::Write(TPackageProcessor processor,
@@ -304,13 +309,13 @@ int SetupPackageWriter::Write(TPackageProcessor processor,
     // setup package outside the output directory.
     if (project_.SoftwareName.find_first_of(u"/\0", 0, 2) != std::u16string::npos)
         return kBuildE1;
-    DeleteFileForced(path_);
-    if (!SaveResourceToFile(path_, WideToUtf8(name + PlatformSuffix(project_.Platform)), "VXRT"))
+    if (!output_.Begin(path_) ||
+        !SaveResourceToFile(output_.WorkPath(),
+                            WideToUtf8(name + PlatformSuffix(project_.Platform)), "VXRT"))
         return kBuildE1;
     WriteIcon();
-    if (!file_.Open(path_, format::FileSink::Mode::Update))
+    if (!file_.Open(output_.WorkPath(), format::FileSink::Mode::Update))
         return kBuildE2;
-    opened_ = true;
 
     for (auto step :
          {&SetupPackageWriter::WriteSetupInformation, &SetupPackageWriter::WriteMessages,
@@ -330,11 +335,14 @@ std::vector<TPACKAGEFILE*> PackagesOf(const ProjectState& project, TPackageProce
     return packages;
 }
 
-void Fail(BuildProgress& progress, int code) {
+// detail, when given, says what went wrong beneath the user's message.
+void Fail(BuildProgress& progress, int code, const std::u16string& detail = {}) {
     const std::u16string message = ErrorText(code);
     progress.ShowProgress(false);
     progress.SetStatusIdle();
     progress.AddReportLine(u"ERROR: " + message);
+    if (!detail.empty())
+        progress.AddReportLine(detail);
     progress.AddReportLine(u"");
     progress.AddReportLine(
         u"An error occorred during the last build, the packages were not built successfully.");
@@ -342,6 +350,15 @@ void Fail(BuildProgress& progress, int code) {
     progress.ReportError(message);
     progress.GoToStep(0);
     ProcessPaintMessages();
+}
+
+// The output folder is made with its parents, as build tools do: a folder the
+// user removed is no reason for a failed build. The cause when it cannot be.
+std::u16string MakeOutputFolder(const std::string& dir) {
+    std::error_code ec;
+    if (dir.empty() || std::filesystem::create_directories(dir, ec) || !ec)
+        return {};
+    return Utf8ToWide("Cannot create the folder \"" + dir + "\": " + ec.message());
 }
 
 } // namespace
@@ -386,6 +403,9 @@ int BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
             processors.push_back(p);
     const auto planned = processors.size();
 
+    // A file-size limit is to fail the write, which is reported, rather than
+    // end the program halfway through a setup package.
+    std::signal(SIGXFSZ, SIG_IGN);
     progress.SetProgressPos(0);
     progress.ShowProgress(true);
     progress.ClearReport();
@@ -393,6 +413,12 @@ int BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
     progress.AddReportLine(u"");
     ProcessPaintMessages();
 
+    if (!processors.empty()) {
+        if (const std::u16string cause = MakeOutputFolder(project.OutputDir); !cause.empty()) {
+            Fail(progress, kBuildE1, cause);
+            return kBuildE1;
+        }
+    }
     std::map<const TPACKAGEFILE*, WrittenStream> written;
     std::size_t ordinal = 1;
     for (TPackageProcessor p : processors) {
@@ -403,8 +429,8 @@ int BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
         ProcessPaintMessages();
         SetupPackageWriter writer(project, progress, options, written);
         if (const int code = writer.Write(p, PackagesOf(project, p)); code != kBuildOk) {
-            Fail(progress, code);
-            writer.Abandon(code);
+            Fail(progress, code, writer.Cause());
+            writer.Abandon();
             return code;
         }
         ++ordinal;

@@ -1,7 +1,6 @@
 #include "builder/IconsFuncs.h"
 #include "builder/LittleEndian.h"
-
-#include <fstream>
+#include "project/SystemFuncs.h"
 
 namespace vx {
 
@@ -9,6 +8,8 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 6;
 constexpr std::size_t kEntrySize = 16;
+// Icons are kilobytes; a file far larger is no icon worth reading.
+constexpr std::uint64_t kMaxIconFileSize = 16u << 20;
 
 // A header field that lies past the end of a short image reads as 0.
 std::uint32_t ImageU16(const std::uint8_t* image, std::uint32_t size, std::uint32_t at) {
@@ -69,24 +70,8 @@ bool ParseIconFile(const std::uint8_t* data, std::size_t size, TIconFile& icon) 
 bool ReadIconFile(const std::string& path, TIconFile& icon) {
     icon.Data.clear();
     icon.Images.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (ReadWholeFile(path, kMaxIconFileSize, icon.Data) != format::InputError::None)
         return false;
-    // Look at the header first, so a large file that is no icon is not read whole.
-    std::uint8_t header[kHeaderSize];
-    if (!in.read(reinterpret_cast<char*>(header), kHeaderSize) || U16At(header) != 0 ||
-        U16At(header + 2) != 1)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > UINT32_MAX)
-        return false;
-    icon.Data.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(icon.Data.data()), size)) {
-        icon.Data.clear();
-        return false;
-    }
     return ParseIconData(icon);
 }
 

@@ -267,7 +267,7 @@ int CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& package, std::ui
         return code;
     // A file that changed since its size was taken would give a record whose
     // FileSize disagrees with its blocks.
-    if (read != package.FileSize || file.Size() != package.FileSize)
+    if (read != package.FileSize || file.Size() != package.FileSize || !file.SizeUnchanged())
         return kCompressNoPackage;
     return stream.End() ? kCompressOk : kCompressFailed;
 }

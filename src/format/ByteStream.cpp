@@ -1,6 +1,11 @@
 #include "format/ByteStream.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vx::format {
 
@@ -40,27 +45,48 @@ bool MemorySink::SeekToEnd() {
     return true;
 }
 
+int OpenForInput(const std::string& path, std::uint64_t& size, InputError& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = InputError::CannotOpen;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = InputError::NotAFile;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    size = static_cast<std::uint64_t>(st.st_size);
+    error = InputError::None;
+    return fd;
+}
+
 FileSource::~FileSource() {
     Close();
 }
 
 bool FileSource::Open(const std::string& path) {
     Close();
-    file_ = std::fopen(path.c_str(), "rb");
-    if (!file_)
-        return false;
-    if (std::fseek(file_, 0, SEEK_END) != 0) {
-        Close();
-        return false;
-    }
-    const long end = std::ftell(file_);
-    if (end < 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
-        Close();
-        return false;
-    }
-    size_ = static_cast<std::uint64_t>(end);
     pos_ = 0;
+    size_ = 0;
+    const int fd = OpenForInput(path, size_, error_);
+    if (fd < 0)
+        return false;
+    file_ = ::fdopen(fd, "rb");
+    if (!file_) {
+        ::close(fd);
+        error_ = InputError::CannotOpen;
+        return false;
+    }
     return true;
+}
+
+bool FileSource::SizeUnchanged() const {
+    struct stat st {};
+    return file_ && ::fstat(::fileno(file_), &st) == 0 &&
+           static_cast<std::uint64_t>(st.st_size) == size_;
 }
 
 void FileSource::Close() {
@@ -72,7 +98,8 @@ void FileSource::Close() {
 std::size_t FileSource::Read(void* data, std::size_t size) {
     if (!file_)
         return 0;
-    const std::size_t n = std::fread(data, 1, size, file_);
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - pos_));
+    const std::size_t n = size ? std::fread(data, 1, size, file_) : 0;
     pos_ += n;
     return n;
 }
@@ -90,8 +117,16 @@ FileSink::~FileSink() {
 
 bool FileSink::Open(const std::string& path, Mode mode) {
     Close();
-    file_ = std::fopen(path.c_str(), mode == Mode::Create ? "wb" : "r+b");
     failed_ = false;
+    if (mode == Mode::CreateNoFollow) {
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        file_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+        if (fd >= 0 && !file_)
+            ::close(fd);
+        return file_ != nullptr;
+    }
+    file_ = std::fopen(path.c_str(), mode == Mode::Create ? "wb" : "r+b");
     return file_ != nullptr;
 }
 

@@ -10,6 +10,14 @@
 
 namespace vx::format {
 
+// Why a file could not be read.
+enum class InputError { None, CannotOpen, NotAFile, TooLarge };
+
+// Opens path for reading without waiting on it (a named pipe or a device
+// cannot hold the program up) and refuses anything but a regular file. The
+// descriptor and the size the file has now, or -1 with error set.
+int OpenForInput(const std::string& path, std::uint64_t& size, InputError& error);
+
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
@@ -62,7 +70,9 @@ private:
     std::size_t pos_ = 0;
 };
 
-// A file opened for reading; its size is taken when it is opened.
+// A regular file opened for reading (OpenForInput). Its size is taken when it
+// is opened, and no more than that is read: a file that grows meanwhile
+// cannot make a reader go on for ever.
 class FileSource : public ByteSource {
 public:
     FileSource() = default;
@@ -72,6 +82,10 @@ public:
     bool Open(const std::string& path);
     bool IsOpen() const { return file_ != nullptr; }
     void Close();
+    // Why the last Open failed.
+    InputError Error() const { return error_; }
+    // False when the file's size is no longer the one taken at Open.
+    bool SizeUnchanged() const;
     std::size_t Read(void* data, std::size_t size) override;
     std::uint64_t Size() const override { return size_; }
     std::uint64_t Position() const override { return pos_; }
@@ -81,13 +95,16 @@ private:
     std::FILE* file_ = nullptr;
     std::uint64_t size_ = 0;
     std::uint64_t pos_ = 0;
+    InputError error_ = InputError::None;
 };
 
 // A file opened for writing. Writes go through a buffer; Close reports
 // whether everything reached the file.
 class FileSink : public ByteSink {
 public:
-    enum class Mode { Create, Update }; // Create truncates; Update keeps the content
+    // Create truncates; Update keeps the content; CreateNoFollow is Create
+    // refusing a symbolic link at path.
+    enum class Mode { Create, Update, CreateNoFollow };
     FileSink() = default;
     ~FileSink() override;
     FileSink(const FileSink&) = delete;

@@ -259,7 +259,19 @@ FormatError ReadTrailer(ByteSource& source, std::uint32_t& setupDataOffset) {
 
 namespace {
 
-FormatError ReadVariables(ByteSource& source, std::vector<SetupVariable>& variables) {
+// A text of the setup data, counted against what is left of budget.
+FormatError ReadBudgetedText(ByteSource& source, std::u16string& text, std::uint64_t& budget) {
+    std::vector<std::uint8_t> content;
+    const auto max = static_cast<std::uint32_t>(std::min<std::uint64_t>(kMaxTextBytes, budget));
+    if (auto e = ReadCompressedBytes(source, max, content); e != FormatError::None)
+        return e;
+    budget -= content.size();
+    text = UnitsUpToZero(content.data(), content.size() / 2);
+    return FormatError::None;
+}
+
+FormatError ReadVariables(ByteSource& source, std::vector<SetupVariable>& variables,
+                          std::uint64_t& budget) {
     std::uint32_t count = 0;
     if (!ReadU32(source, count))
         return FormatError::Truncated;
@@ -268,16 +280,16 @@ FormatError ReadVariables(ByteSource& source, std::vector<SetupVariable>& variab
         return FormatError::SizeBeyondFile;
     variables.resize(count);
     for (auto& v : variables) {
-        if (auto e = ReadCompressedText(source, v.Name); e != FormatError::None)
+        if (auto e = ReadBudgetedText(source, v.Name, budget); e != FormatError::None)
             return e;
-        if (auto e = ReadCompressedText(source, v.Value); e != FormatError::None)
+        if (auto e = ReadBudgetedText(source, v.Value, budget); e != FormatError::None)
             return e;
     }
     return FormatError::None;
 }
 
 FormatError ReadPackageRecords(ByteSource& source, std::uint32_t dataEnd,
-                               std::vector<PackageRecord>& records) {
+                               std::vector<PackageRecord>& records, std::uint64_t& budget) {
     std::uint32_t count = 0;
     if (!ReadU32(source, count))
         return FormatError::Truncated;
@@ -288,7 +300,7 @@ FormatError ReadPackageRecords(ByteSource& source, std::uint32_t dataEnd,
         if (!ReadU8(source, r.UseSetupDir) || !ReadU8(source, r.InstallByDefault) ||
             !ReadU32(source, r.DataOffset) || !ReadU32(source, r.FileSize))
             return FormatError::Truncated;
-        if (auto e = ReadCompressedText(source, r.ComponentName); e != FormatError::None)
+        if (auto e = ReadBudgetedText(source, r.ComponentName, budget); e != FormatError::None)
             return e;
         if (r.DataOffset > dataEnd || dataEnd - r.DataOffset < 4)
             return FormatError::OffsetOutsideFile;
@@ -296,7 +308,8 @@ FormatError ReadPackageRecords(ByteSource& source, std::uint32_t dataEnd,
     return FormatError::None;
 }
 
-FormatError ReadMessages(ByteSource& source, std::vector<std::u16string>& messages) {
+FormatError ReadMessages(ByteSource& source, std::vector<std::u16string>& messages,
+                         std::uint64_t& budget) {
     std::uint32_t count = 0;
     if (!ReadU32(source, count))
         return FormatError::Truncated;
@@ -304,7 +317,7 @@ FormatError ReadMessages(ByteSource& source, std::vector<std::u16string>& messag
         return FormatError::SizeBeyondFile;
     messages.resize(count);
     for (auto& m : messages)
-        if (auto e = ReadCompressedText(source, m); e != FormatError::None)
+        if (auto e = ReadBudgetedText(source, m, budget); e != FormatError::None)
             return e;
     return FormatError::None;
 }
@@ -319,16 +332,17 @@ FormatError ReadSetupData(ByteSource& source, SetupData& data) {
         return FormatError::OffsetOutsideFile;
     if (!ReadWideText(source, data.SoftwareName) || !ReadWideText(source, data.CompanyName))
         return FormatError::Truncated;
-    if (auto e = ReadCompressedText(source, data.InstallDir); e != FormatError::None)
+    std::uint64_t budget = kMaxSetupTextBytes;
+    if (auto e = ReadBudgetedText(source, data.InstallDir, budget); e != FormatError::None)
         return e;
     if (!ReadU8(source, data.UseDefaultLocation) || !ReadU8(source, data.AutoRun) ||
         !ReadU8(source, data.Dialogs))
         return FormatError::Truncated;
-    if (auto e = ReadVariables(source, data.Variables); e != FormatError::None)
+    if (auto e = ReadVariables(source, data.Variables, budget); e != FormatError::None)
         return e;
-    if (auto e = ReadPackageRecords(source, dataEnd, data.Packages); e != FormatError::None)
+    if (auto e = ReadPackageRecords(source, dataEnd, data.Packages, budget); e != FormatError::None)
         return e;
-    return ReadMessages(source, data.Messages);
+    return ReadMessages(source, data.Messages, budget);
 }
 
 bool BlockStreamWriter::Begin() {

@@ -43,6 +43,10 @@ inline constexpr std::uint32_t kBlockSize = 65536;
 inline constexpr std::uint32_t kTrailerSize = 8;
 // The largest text content a reader accepts (a licence text is far smaller).
 inline constexpr std::uint32_t kMaxTextBytes = 64u << 20;
+// All the texts of one setup data together: those of a real setup package
+// come to kilobytes, so a few MiB is generous and keeps a crafted file from
+// taking gigabytes.
+inline constexpr std::uint32_t kMaxSetupTextBytes = 8u << 20;
 
 // Whole content in, one complete zlib stream out; false on a compressor error.
 using Compressor =

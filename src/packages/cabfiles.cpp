@@ -1,4 +1,5 @@
 #include "packages/cabfiles.h"
+#include "format/ByteStream.h"
 #include "project/CodePage.h"
 
 #include <atomic>
@@ -58,7 +59,9 @@ mspack_file* SysOpen(mspack_system* self, const char* filename, int mode) {
     }
     if (mode != MSPACK_SYS_OPEN_READ)
         return nullptr;
-    const int fd = ::open(filename, O_RDONLY | O_CLOEXEC);
+    std::uint64_t size = 0;
+    format::InputError error;
+    const int fd = format::OpenForInput(filename, size, error);
     if (fd < 0)
         return nullptr;
     auto* f = new (std::nothrow) VxFile;

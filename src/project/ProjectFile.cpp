@@ -21,6 +21,10 @@ namespace {
 using format::ByteSink;
 using format::ByteSource;
 
+// A project holds names, paths and texts: kilobytes. A file far larger is
+// not read.
+constexpr std::uint64_t kMaxProjectFileSize = 256u << 20;
+
 std::uint32_t ProgressMax(std::uint64_t packages, std::uint64_t messages) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(
         packages + messages + 11, std::numeric_limits<std::uint32_t>::max()));
@@ -68,13 +72,12 @@ void ReadPackage(ByteSource& source, const std::string& folder, TPACKAGEFILE& pa
     package.Identified = 0;
 }
 
-// A sink over the temporary file: buffered, and Finish makes sure the bytes
-// are on the disk before the file may replace the old one.
-class DurableFileSink : public ByteSink {
+// A buffered sink over the file being written; Finish writes what is left.
+class BufferedFdSink : public ByteSink {
 public:
-    explicit DurableFileSink(int fd) : fd_(fd) {}
-    DurableFileSink(const DurableFileSink&) = delete;
-    DurableFileSink& operator=(const DurableFileSink&) = delete;
+    explicit BufferedFdSink(int fd) : fd_(fd) {}
+    BufferedFdSink(const BufferedFdSink&) = delete;
+    BufferedFdSink& operator=(const BufferedFdSink&) = delete;
 
     bool Write(const void* data, std::size_t size) override {
         if (failed_)
@@ -89,7 +92,7 @@ public:
     bool Seek(std::uint64_t) override { return false; }
     bool SeekToEnd() override { return true; }
 
-    bool Finish() { return Flush() && ::fsync(fd_) == 0; }
+    bool Finish() { return Flush(); }
 
 private:
     static constexpr std::size_t kBufferSize = 1 << 16;
@@ -106,58 +109,6 @@ private:
     std::uint64_t position_ = 0;
     bool failed_ = false;
 };
-
-// The file a save replaces: a link is followed to the file it names, so the
-// link stays a link.
-std::string SaveTarget(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        const auto resolved = std::filesystem::weakly_canonical(path, ec);
-        if (!ec)
-            return resolved.string();
-    }
-    return path;
-}
-
-// Creates a fresh temporary file beside target, with the permissions the
-// saved file is to have.
-int CreateTemporary(const std::string& target, std::string& tempPath) {
-    const std::string dir = ExtractFilePath(target);
-    const std::string name = ExtractFileName(target);
-    struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = dir + "." + name + "." + std::to_string(::getpid()) + "-" +
-                   std::to_string(attempt) + ".tmp";
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            if (replacing)
-                ::fchmod(fd, old.st_mode & 07777);
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-    }
-    return -1;
-}
-
-void SyncFolder(const std::string& target) {
-    const std::string dir = ExtractFilePath(target);
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// An existing target that is not a file, or that the user may not write, is
-// not replaced.
-bool MayReplace(const std::string& target) {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) != 0)
-        return errno == ENOENT;
-    return S_ISREG(st.st_mode) && ::access(target.c_str(), W_OK) == 0;
-}
 
 } // namespace
 
@@ -256,37 +207,24 @@ bool SaveProjectFile(const ProjectState& project, const std::string& path, Progr
 
 bool SaveProjectFile(const ProjectState& project, const std::string& path, ProgressSink* progress,
                      const ProjectSinkWrapper& wrapSink) {
-    const std::string target = SaveTarget(path);
-    if (!MayReplace(target))
+    // A folder that takes no new file but holds a writable project: the
+    // project is rewritten in place.
+    FileReplacement file;
+    if (!file.Begin(path, FileReplacement::InPlace::Allowed))
         return false;
-    std::string tempPath;
-    const int fd = CreateTemporary(target, tempPath);
-    if (fd < 0)
-        return false;
-    bool ok = false;
-    {
-        DurableFileSink file(fd);
-        std::unique_ptr<ByteSink> wrapped = wrapSink ? wrapSink(file) : nullptr;
-        ByteSink& sink = wrapped ? *wrapped : file;
-        ok = WriteProject(sink, project, ProjectFolderOf(path), progress) && file.Finish();
-    }
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tempPath.c_str(), target.c_str()) == 0) {
-        SyncFolder(target);
-        return true;
-    }
-    ::unlink(tempPath.c_str());
-    return false;
+    BufferedFdSink sink(file.Fd());
+    std::unique_ptr<ByteSink> wrapped = wrapSink ? wrapSink(sink) : nullptr;
+    return WriteProject(wrapped ? *wrapped : sink, project, ProjectFolderOf(path), progress) &&
+           sink.Finish() && file.Commit();
 }
 
 int LoadProjectFile(ProjectState& project, const std::string& path, ProgressSink* progress) {
-    struct stat st {};
-    // Only a regular file can be a project (a folder or a pipe is refused here).
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return kLoadCannotOpen;
+    // Only a regular file can be a project (a folder or a pipe is refused).
     format::FileSource source;
     if (!source.Open(path))
         return kLoadCannotOpen;
+    if (source.Size() > kMaxProjectFileSize)
+        return kLoadOutOfMemory;
     const int result = ReadProject(source, project, ProjectFolderOf(path), progress);
     if (result == kLoadOk)
         project.ProjectReadOnly = ::access(path.c_str(), W_OK) == 0 ? 0 : 1;

@@ -4,9 +4,13 @@
 #include "project/PathFuncs.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <utility>
 
 #include <fcntl.h>
@@ -75,16 +79,59 @@ int LoadOverride(const std::string& name, std::vector<std::uint8_t>& bytes) {
     if (!dir || !*dir || !IsPlainName(name))
         return 0;
     const std::string path = std::string(dir) + "/" + name + ".vxrt";
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
         return 0;
-    format::FileSource source;
-    if (!std::filesystem::is_regular_file(path, ec) || !source.Open(path) ||
-        source.Size() > kMaxResourceFileSize)
-        return -1;
-    bytes.resize(static_cast<std::size_t>(source.Size()));
-    return source.ReadExact(bytes.data(), bytes.size()) ? 1 : -1;
+    return ReadWholeFile(path, kMaxResourceFileSize, bytes) == format::InputError::None ? 1 : -1;
 }
+
+template <class Bytes>
+format::InputError ReadWhole(const std::string& path, std::uint64_t maxSize, Bytes& bytes) {
+    bytes.clear();
+    format::FileSource source;
+    if (!source.Open(path))
+        return source.Error();
+    if (source.Size() > maxSize)
+        return format::InputError::TooLarge;
+    try {
+        bytes.resize(static_cast<std::size_t>(source.Size()));
+    } catch (const std::bad_alloc&) {
+        return format::InputError::TooLarge;
+    }
+    bytes.resize(source.Read(bytes.data(), bytes.size()));
+    return format::InputError::None;
+}
+
+// The file a replacement writes: a link is followed to the file it names, so
+// the link stays a link.
+std::string ReplacedFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        const auto resolved = std::filesystem::weakly_canonical(path, ec);
+        if (!ec)
+            return resolved.string();
+    }
+    return path;
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void SyncFolderOf(const std::string& file) {
+    const std::string dir = ExtractFilePath(file);
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A file rewritten in place is at most this large: its old bytes are kept in
+// memory to be put back.
+constexpr std::uint64_t kMaxInPlaceFileSize = 256u << 20;
 
 } // namespace
 
@@ -168,15 +215,154 @@ bool WriteAllToFd(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+format::InputError ReadWholeFile(const std::string& path, std::uint64_t maxSize,
+                                 std::string& bytes) {
+    return ReadWhole(path, maxSize, bytes);
+}
+
+format::InputError ReadWholeFile(const std::string& path, std::uint64_t maxSize,
+                                 std::vector<std::uint8_t>& bytes) {
+    return ReadWhole(path, maxSize, bytes);
+}
+
+std::string InputErrorText(format::InputError error, std::uint64_t maxSize) {
+    switch (error) {
+    case format::InputError::None:
+        return {};
+    case format::InputError::NotAFile:
+        return "not a regular file";
+    case format::InputError::TooLarge:
+        return "larger than " + std::to_string(maxSize) + " bytes";
+    default:
+        return "cannot be opened";
+    }
+}
+
+bool FileReplacement::Fail(const std::string& what) {
+    cause_ = what + ": " + std::strerror(errno);
+    return false;
+}
+
+bool FileReplacement::Begin(const std::string& path, InPlace inPlace) {
+    Abandon();
+    cause_.clear();
+    target_ = ReplacedFile(path);
+    struct stat old {};
+    const bool exists = ::stat(target_.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return Fail("Cannot reach \"" + target_ + "\"");
+    if (exists && !S_ISREG(old.st_mode)) {
+        cause_ = "\"" + target_ + "\" is not a regular file";
+        return false;
+    }
+    if (exists && ::access(target_.c_str(), W_OK) != 0)
+        return Fail("Cannot write \"" + target_ + "\"");
+    workPath_ = ExtractFilePath(target_) + "." + ExtractFileName(target_) + ".XXXXXX";
+    fd_ = ::mkostemp(workPath_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        const int err = errno;
+        workPath_.clear();
+        if (exists && inPlace == InPlace::Allowed && (err == EACCES || err == EPERM))
+            return BeginInPlace();
+        errno = err;
+        return Fail("Cannot create a file beside \"" + target_ + "\"");
+    }
+    ::fchmod(fd_, exists ? (old.st_mode & 07777) : NewFileMode());
+    return true;
+}
+
+bool FileReplacement::BeginInPlace() {
+    if (ReadWholeFile(target_, kMaxInPlaceFileSize, oldBytes_) != format::InputError::None) {
+        errno = EFBIG;
+        return Fail("Cannot keep the old content of \"" + target_ + "\"");
+    }
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Abandon();
+        return Fail("Cannot rewrite \"" + target_ + "\"");
+    }
+    inPlace_ = true;
+    workPath_ = target_;
+    return true;
+}
+
+bool FileReplacement::Commit() {
+    if (fd_ < 0)
+        return false;
+    if (inPlace_) {
+        // The new content ends where the writes left the file position.
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        if (end < 0 || ::ftruncate(fd_, end) != 0 || ::fsync(fd_) != 0) {
+            const int err = errno;
+            Abandon();
+            errno = err;
+            return Fail("Cannot rewrite \"" + target_ + "\"");
+        }
+        ::close(fd_);
+        fd_ = -1;
+        oldBytes_.clear();
+        inPlace_ = false;
+        workPath_.clear();
+        return true;
+    }
+    bool ok = ::fsync(fd_) == 0;
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    if (!ok || ::rename(workPath_.c_str(), target_.c_str()) != 0) {
+        const int err = errno;
+        Abandon();
+        errno = err;
+        return Fail("Cannot write \"" + target_ + "\"");
+    }
+    workPath_.clear();
+    SyncFolderOf(target_);
+    return true;
+}
+
+void FileReplacement::Abandon() {
+    if (inPlace_ && fd_ >= 0) {
+        // Puts the old bytes back; nothing more can be done if that fails.
+        if (::lseek(fd_, 0, SEEK_SET) == 0 &&
+            WriteAllToFd(fd_, oldBytes_.data(), oldBytes_.size()) &&
+            ::ftruncate(fd_, static_cast<off_t>(oldBytes_.size())) == 0)
+            ::fsync(fd_);
+    }
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!inPlace_ && !workPath_.empty())
+        ::unlink(workPath_.c_str());
+    fd_ = -1;
+    inPlace_ = false;
+    workPath_.clear();
+    oldBytes_.clear();
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes,
+                         FileReplacement::InPlace inPlace) {
+    FileReplacement file;
+    return file.Begin(path, inPlace) && WriteAllToFd(file.Fd(), bytes.data(), bytes.size()) &&
+           file.Commit();
+}
+
 std::uint64_t GetFileSizeOf(const std::string& path) {
-    // Non-blocking, so a named pipe cannot hold the program up.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::uint64_t size = 0;
+    format::InputError error;
+    const int fd = format::OpenForInput(path, size, error);
     if (fd < 0)
         return 0;
-    struct stat st {};
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    return ok ? static_cast<std::uint64_t>(st.st_size) : 0;
+    return size;
+}
+
+int RunProgramMain(const char* program, const std::function<int()>& body) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: out of memory\n", program);
+        return kExitOutOfMemory;
+    }
 }
 
 std::string ProgramDir() {

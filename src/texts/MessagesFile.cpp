@@ -47,32 +47,6 @@ std::u16string MessagesDocument(const ProjectState& project, ProgressSink* progr
     return doc;
 }
 
-// Writes a new file beside the target and puts it in place only when it is
-// complete, so a failed write leaves the old file as it was.
-bool ReplaceFile(const std::string& fileName, const std::string& bytes) {
-    struct stat old {};
-    const bool exists = ::stat(fileName.c_str(), &old) == 0;
-    if (exists && (!S_ISREG(old.st_mode) || ::access(fileName.c_str(), W_OK) != 0))
-        return false;
-    std::string temp = fileName + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    mode_t mode = exists ? (old.st_mode & 07777) : 0;
-    if (!exists) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok =
-        WriteAllToFd(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), fileName.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
-}
-
 std::string Utf16LeBytes(std::u16string_view text) {
     std::string bytes;
     bytes.reserve(2 + text.size() * 2);
@@ -85,41 +59,6 @@ std::string Utf16LeBytes(std::u16string_view text) {
 }
 
 // --- Reading.
-
-enum class ReadResult { Read, CannotOpen, NoMemory };
-
-ReadResult ReadWholeFile(const std::string& fileName, std::string& bytes) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return ReadResult::CannotOpen;
-    struct stat st {};
-    ReadResult result = ReadResult::Read;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        result = ReadResult::CannotOpen;
-    } else if (static_cast<std::uint64_t>(st.st_size) > kMaxMessagesFileSize) {
-        result = ReadResult::NoMemory;
-    } else {
-        try {
-            bytes.resize(static_cast<std::size_t>(st.st_size));
-        } catch (const std::bad_alloc&) {
-            result = ReadResult::NoMemory;
-        }
-        std::size_t done = 0;
-        while (result == ReadResult::Read && done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                result = ReadResult::CannotOpen;
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        bytes.resize(done); // a file that shrank while being read
-    }
-    ::close(fd);
-    return result;
-}
 
 // The file's characters: UTF-16LE after FF FE (an odd last byte is no
 // character), else Windows-1252.
@@ -250,23 +189,23 @@ void ScanEntries(std::u16string_view text, ProjectState& project) {
 
 bool ExportMessagesAnsi(const std::string& fileName, const ProjectState& project,
                         ProgressSink* progress) {
-    return ReplaceFile(fileName, WideToAnsi(MessagesDocument(project, progress)));
+    return ReplaceFileContents(fileName, WideToAnsi(MessagesDocument(project, progress)));
 }
 
 bool ExportMessagesUnicode(const std::string& fileName, const ProjectState& project,
                            ProgressSink* progress) {
-    return ReplaceFile(fileName, Utf16LeBytes(MessagesDocument(project, progress)));
+    return ReplaceFileContents(fileName, Utf16LeBytes(MessagesDocument(project, progress)));
 }
 
 int ImportMessages(const std::string& fileName, ProjectState& project) {
     std::string bytes;
-    switch (ReadWholeFile(fileName, bytes)) {
-    case ReadResult::CannotOpen:
-        return kImportCannotOpen;
-    case ReadResult::NoMemory:
-        return kImportNoMemory;
-    case ReadResult::Read:
+    switch (ReadWholeFile(fileName, kMaxMessagesFileSize, bytes)) {
+    case format::InputError::None:
         break;
+    case format::InputError::TooLarge:
+        return kImportNoMemory;
+    default:
+        return kImportCannotOpen;
     }
     try {
         const std::u16string text = DecodeFile(bytes);

@@ -6,8 +6,14 @@
 #include "project/DefaultTexts.h"
 #include "texts/RTF2HTML.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -295,6 +301,82 @@ TEST_F(BuildSetupTest, RemovedPackageFileIsE5AndOnlyThatSetupPackageIsDeleted) {
                   u"computer and try to build your project again."});
 }
 
+// A failed build leaves the setup package of the last good build byte for
+// byte, and no partly written file beside it.
+TEST_F(BuildSetupTest, FailedBuildKeepsTheLastGoodSetupPackage) {
+    auto project = MixedProject(vx::dpPocketPC4);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    const Bytes oldX86 = ReadBytes(Out("Test App.X86.exe"));
+    const auto x86 = MakeLegacyPackage(dir.path(), "x86.cab", "X86 App", 686, {1});
+    AddPackage(project, x86, vx::ppX86);
+    fs::remove(x86);
+    EXPECT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildE5);
+    EXPECT_EQ(FileNames(dir / "out"),
+              (std::vector<std::string>{"Test App.ARM.exe", "Test App.X86.exe"}));
+    EXPECT_EQ(ReadBytes(Out("Test App.X86.exe")), oldX86);
+}
+
+// Builds in a child process, which a hang ends after a minute; the build's
+// result, or minus the signal that ended it. prepare runs in the child first.
+int BuildInChild(vx::ProjectState& project, const std::function<void()>& prepare = {}) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(60);
+        if (prepare)
+            prepare();
+        RecordingProgress progress;
+        _exit(vx::BuildSetup(project, progress, false));
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return -1000;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// Under a file-size limit the write fails (the signal is ignored) and is
+// reported as E1; the old setup package stays. The limit is set in the child,
+// where it cannot touch the test's own files.
+TEST_F(BuildSetupTest, FileSizeLimitIsE1AndKeepsTheOldSetupPackage) {
+    auto project = TestProject(dir, vx::dpPocketPC4);
+    const fs::path cab = dir / "all.bin";
+    WriteBytes(cab, PseudoRandomBytes(400000, 7));
+    AddPackage(project, cab, vx::ppAll, true);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    const Bytes oldArm = ReadBytes(Out("Test App.ARM.exe"));
+    WriteBytes(cab, PseudoRandomBytes(400000, 8));
+    EXPECT_EQ(BuildInChild(project,
+                           [] {
+                               const rlimit limit{100000, 100000};
+                               setrlimit(RLIMIT_FSIZE, &limit);
+                           }),
+              vx::kBuildE1);
+    EXPECT_EQ(ReadBytes(Out("Test App.ARM.exe")), oldArm);
+    EXPECT_EQ(FileNames(dir / "out"),
+              (std::vector<std::string>{"Test App.ARM.exe", "Test App.X86.exe"}));
+}
+
+// A package that is a named pipe or a device is E5 at once: no wait on the
+// pipe, no setup package growing without end from /dev/zero. An icon that is
+// a pipe is passed over.
+TEST_F(BuildSetupTest, PackageOrIconThatIsNoRegularFileIsRefusedAtOnce) {
+    const fs::path fifo = dir / "pipe.cab";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& [package, manual] :
+         {std::pair{fifo, false}, std::pair{fifo, true}, std::pair{fs::path("/dev/zero"), true}}) {
+        SCOPED_TRACE(package.string() + (manual ? " manual" : ""));
+        auto project = TestProject(dir, vx::dpPocketPC4);
+        AddPackage(project, package, vx::ppARM, manual);
+        EXPECT_EQ(BuildInChild(project), vx::kBuildE5);
+        EXPECT_TRUE(FileNames(dir / "out").empty());
+    }
+    // An icon that is a named pipe is no icon: the runtime's own stays.
+    auto project = TestProject(dir, vx::dpPocketPC4);
+    WriteBytes(dir / "all.bin", {1, 2, 3});
+    AddPackage(project, dir / "all.bin", vx::ppARM, true);
+    project.IconFile = fifo.string();
+    EXPECT_EQ(BuildInChild(project), vx::kBuildOk);
+}
+
 // A compressor failing on a text gives E3, on a package piece E4; either way
 // the partly written setup package is deleted and the one finished before
 // stays.
@@ -336,12 +418,24 @@ TEST_F(BuildSetupTest, CompressorFailuresAreE3AndE4AndRemoveThePartialFile) {
     }
 }
 
-TEST_F(BuildSetupTest, OutputFolderThatCannotTakeFilesIsE1) {
+TEST_F(BuildSetupTest, MissingOutputFolderIsMadeWithItsParents) {
     auto project = MixedProject(vx::dpPocketPC4);
-    project.OutputDir = (dir / "no such folder").string();
+    project.OutputDir = (dir / "gone" / "output").string();
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    EXPECT_EQ(FileNames(dir / "gone" / "output"),
+              (std::vector<std::string>{"Test App.ARM.exe", "Test App.X86.exe"}));
+}
+
+TEST_F(BuildSetupTest, OutputFolderThatCannotBeMadeIsE1WithItsCause) {
+    auto project = MixedProject(vx::dpPocketPC4);
+    WriteText(dir / "a file", "x");
+    project.OutputDir = (dir / "a file" / "output").string();
     EXPECT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildE1);
-    EXPECT_FALSE(fs::exists(dir / "no such folder"));
     EXPECT_EQ(progress.errors.size(), 1u);
+    const std::u16string cause =
+        u"Cannot create the folder \"" + vx::Utf8ToWide(project.OutputDir) + u"\": Not a directory";
+    EXPECT_NE(std::find(progress.report.begin(), progress.report.end(), cause),
+              progress.report.end());
 }
 
 } // namespace

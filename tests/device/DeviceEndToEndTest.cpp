@@ -135,8 +135,10 @@ TEST_F(DeviceEndToEnd, HostileCabinetsInstallNothingAndNeverCrash) {
         recipe.Dialogs = 0;
         recipe.Packages = {{u"Hostile", vxtest::ReadBytes(e.path())}};
         const RunResult run = Emulate(Package(recipe), "");
-        // The installer's own result is not examined: the runtime ends normally.
-        EXPECT_EQ(run.status, 0) << e.path() << "\n" << run.out;
+        // The runtime ends normally whatever the installer makes of the
+        // cabinet; a refusal shows in the transcript and the exit status.
+        const bool refused = run.out.find("[installer] refused: ") != std::string::npos;
+        EXPECT_EQ(run.status, refused ? 4 : 0) << e.path() << "\n" << run.out;
         EXPECT_NE(run.out.find("[outcome]"), std::string::npos) << e.path();
         EXPECT_FALSE(fs::exists(device_ / "eCABFILE.cab"));
     }

@@ -109,6 +109,16 @@ TEST(DeviceRegistry, RoundTripsThroughItsTextFile) {
     vxtest::WriteText(file, "not a registry\n");
     DeviceRegistry broken;
     EXPECT_FALSE(broken.Open(file));
+
+    // A link in place of the registry file is not written through.
+    const fs::path linked = dir / "linked.reg";
+    vxtest::WriteText(dir / "elsewhere.reg", "REGEDIT4\n");
+    fs::create_symlink(dir / "elsewhere.reg", linked);
+    DeviceRegistry viaLink;
+    ASSERT_TRUE(viaLink.Open(linked));
+    EXPECT_FALSE(
+        viaLink.SetValue(u"HKEY_LOCAL_MACHINE\\x", {u"v", RegistryValue::Type::Text, u"t", 0, {}}));
+    EXPECT_EQ(vxtest::ReadBytes(dir / "elsewhere.reg").size(), 9u);
 }
 
 struct InstallerRig {
@@ -159,6 +169,21 @@ TEST(EmulatedInstaller, RefusesDestinationsOutsideTheDevice) {
     InstallerRig notCab;
     notCab.PutCab({'M', 'S', 'C', 'F'});
     EXPECT_FALSE(notCab.installer.Run(u"\\c.cab"));
+}
+
+// A link already in the device, even a dangling one, takes no write out of
+// it: neither at a file's destination nor at the temporary cabinet.
+TEST(EmulatedInstaller, NeverWritesThroughALink) {
+    InstallerRig rig;
+    const fs::path outside = rig.dir.path().string() + "-outside";
+    fs::create_directories(rig.dir / "Program Files" / "Demo");
+    fs::create_symlink(outside / "demo.exe", rig.dir / "Program Files" / "Demo" / "demo.exe");
+    rig.PutCab(FakeCab("Demo", "%CE1%\\Demo", "demo.exe", {1, 2}));
+    EXPECT_FALSE(rig.installer.Run(u"\\c.cab"));
+    EXPECT_NE(rig.log.str().find("refused"), std::string::npos) << rig.log.str();
+    fs::create_symlink(outside / "cab", rig.dir / "eCABFILE.cab");
+    EXPECT_FALSE(rig.device.Map(u"\\ecabfile.cab")); // where the runtime writes it
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
 }
 
 TEST(EmulatedInstaller, FolderMacros) {
@@ -229,6 +254,17 @@ TEST(EmulatorRun, AutoInstallsEveryPackage) {
     EXPECT_TRUE(rig.Has("Program Files/Demo Extras/extra.dat"));
     EXPECT_FALSE(rig.Has("eCABFILE.cab"));
     EXPECT_NE(run.out.find("[outcome] installed"), std::string::npos);
+}
+
+// The runtime takes no notice of the installer's result; the emulator's
+// transcript and exit status do.
+TEST(EmulatorRun, InstallerRefusalIsToldAndFailsTheRun) {
+    EmulatorRig rig;
+    rig.recipe.Packages[1].Bytes = {'n', 'o', 't', ' ', 'a', ' ', 'c', 'a', 'b'};
+    const RunResult run = rig.Go("auto");
+    EXPECT_EQ(run.status, kExitInstallerRefused) << run.out << run.err;
+    EXPECT_NE(run.out.find("[installer] refused: "), std::string::npos) << run.out;
+    EXPECT_TRUE(rig.Has("Program Files/Demo/core.dll"));
 }
 
 TEST(EmulatorRun, CustomFolderAndRegistryFile) {

@@ -65,6 +65,8 @@ TEST(RuntimeText, ReplaceNoCaseFindsAnyCaseAndEndsOnSelfReference) {
         {u"%V% and %v%", u"%V%", u"<%v%>", u"<%v%> and <%v%>"}, // value holds the name
         {u"<SPACE> left", u"<space>", u"12 Kb", u"12 Kb left"},
         {u"\u00e9t\u00e9 %\u00c9%", u"%\u00e9%", u"ok", u"\u00e9t\u00e9 ok"},
+        {u"aabb", u"ab", u"a", u"aa"}, // a replacement makes a new occurrence at its edge
+        {u"xAbb", u"aB", u"A", u"xA"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReplaceNoCase(c.text, c.name, c.value), c.expected);
@@ -85,6 +87,37 @@ TEST(SetupRuntimeRead, ExpandsVariablesInTextsAndInstallDir) {
     EXPECT_EQ(rig.Text(0), u"Installing Go");
     ASSERT_EQ(rig.runtime.Packages.size(), 3u);
     EXPECT_EQ(rig.runtime.Packages[1].FileSize, 150000u);
+}
+
+// Variables whose values hold their names multiply a text at each step; the
+// expansion stops at its cap, at once.
+TEST(SetupRuntimeRead, ExpansionIsCappedWhateverTheVariablesBuild) {
+    EXPECT_EQ(ReplaceNoCase(std::u16string(1000, u'a'), u"a", std::u16string(100, u'a')).size(),
+              vx::device::kMaxExpandedText);
+    EXPECT_EQ(ReplaceNoCase(std::u16string(100000, u'b'), u"b", u"cc").size(),
+              vx::device::kMaxExpandedText);
+    SetupPackageRecipe recipe = ThreePackages(1);
+    recipe.Variables.assign(4, {u"a", std::u16string(100, u'a')});
+    auto texts = vxtest::DefaultDeviceTexts();
+    texts[5] = std::u16string(1000, u'a');
+    recipe.Messages = texts;
+    Rig rig(recipe);
+    ASSERT_EQ(rig.runtime.ReadSetupPackage(), kReadOk);
+    EXPECT_EQ(rig.Text(5).size(), vx::device::kMaxExpandedText);
+}
+
+// The texts of a setup data have a bound in all: many large compressed texts
+// are damage, not gigabytes of memory.
+TEST(SetupRuntimeRead, TextsBeyondTheirTotalBoundAreDamage) {
+    SetupPackageRecipe recipe = ThreePackages(1);
+    auto texts = vxtest::DefaultDeviceTexts();
+    for (int i : {5, 6, 7})
+        texts[i] = std::u16string(vx::format::kMaxSetupTextBytes / 8, u'x'); // a quarter
+    recipe.Messages = texts;
+    EXPECT_EQ(Rig(recipe).runtime.ReadSetupPackage(), kReadOk);
+    texts[8] = texts[5];
+    recipe.Messages = texts;
+    EXPECT_EQ(Rig(recipe).runtime.ReadSetupPackage(), kReadDamaged);
 }
 
 // Damaged packages: the built-in message, and nothing shown or installed.

@@ -469,17 +469,29 @@ Outcome RunUnprivileged(const fs::path& probe, const std::function<bool()>& body
     return WEXITSTATUS(status) == 1 ? Outcome::True : Outcome::False;
 }
 
-TEST_F(FailedSave, ReadOnlyFolderLeavesThePreviousFile) {
+// A folder that takes no new file: the project is rewritten in place, and a
+// write failing halfway puts the old bytes back.
+TEST_F(FailedSave, ReadOnlyFolderRewritesTheProjectInPlace) {
+    format::MemorySink probe;
+    ASSERT_TRUE(WriteProject(probe, changed_, dir_.path().string() + "/"));
     fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec |
                                      fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(file_, fs::perms::owner_all | fs::perms::others_all);
+    const Outcome failedWriteKeepsOld = RunUnprivileged(file_, [&] {
+        const std::size_t half = probe.Bytes().size() / 2;
+        return !SaveProjectFile(changed_, file_.string(), nullptr, [&](format::ByteSink& file) {
+            return std::make_unique<FailingSink>(file, half);
+        }) && vxtest::ReadBytes(file_) == oldBytes_;
+    });
     const Outcome saved =
         RunUnprivileged(file_, [&] { return SaveProjectFile(changed_, file_.string()); });
     fs::permissions(dir_.path(), fs::perms::owner_all);
     if (saved == Outcome::CannotDropPrivileges)
         GTEST_SKIP() << "running as root and cannot act as an unprivileged user";
-    EXPECT_EQ(saved, Outcome::False);
-    ExpectOldFileIntact();
+    EXPECT_EQ(failedWriteKeepsOld, Outcome::True);
+    EXPECT_EQ(saved, Outcome::True);
+    EXPECT_EQ(vxtest::ReadBytes(file_), probe.Bytes());
+    EXPECT_EQ(FilesIn(dir_.path()), std::vector<fs::path>{"x.vxp"});
 }
 
 TEST_F(FailedSave, ReadOnlyFileIsNotReplacedAndLoadsReadOnly) {

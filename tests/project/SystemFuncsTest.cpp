@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +121,14 @@ TEST(SystemFuncs, HooksAreCalledWhenSetAndOptionalOtherwise) {
     OpenInShell("/tmp/Tutorial.pdf");
     SetOpenInShellHook(nullptr);
     EXPECT_EQ(opened, "/tmp/Tutorial.pdf");
+}
+
+TEST(SystemFuncs, RunProgramMainTurnsAllocationFailureIntoAMessage) {
+    testing::internal::CaptureStderr();
+    const int status = RunProgramMain("prog", []() -> int { throw std::bad_alloc(); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "prog: out of memory\n");
+    EXPECT_EQ(status, kExitOutOfMemory);
+    EXPECT_EQ(RunProgramMain("prog", [] { return 3; }), 3);
 }
 
 } // namespace

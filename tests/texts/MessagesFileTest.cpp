@@ -137,6 +137,16 @@ TEST(ExportMessages, WriteErrorLeavesTheOldFile) {
     EXPECT_EQ(std::distance(vxtest::fs::directory_iterator(dir.path()), {}), 1);
 }
 
+// Exporting onto a symbolic link writes the file it names; the link stays.
+TEST(ExportMessages, KeepsALinkPointingWhereItPointed) {
+    TempDir dir;
+    WriteText(dir / "real.txt", "old");
+    vxtest::fs::create_symlink("real.txt", dir / "link.txt");
+    ASSERT_TRUE(vx::ExportMessagesAnsi((dir / "link.txt").string(), vx::NewProjectState()));
+    EXPECT_TRUE(vxtest::fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(ReadString(dir / "real.txt").substr(0, 7), "<msg.1>");
+}
+
 TEST(ImportMessages, ExportedFileRestoresEveryMessage) {
     TempDir dir;
     auto original = vx::NewProjectState();

@@ -4,12 +4,13 @@
 #include "app/veltrix/ConsoleBuildProgress.h"
 #include "app/veltrix/UnattendedBuild.h"
 #include "project/ConsoleMessages.h"
+#include "project/SystemFuncs.h"
 #include "runtimes/RuntimeImages.h"
 
 #include <cstdio>
 #include <unistd.h>
 
-int main(int argc, char** argv) {
+static int ProgramMain(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string project = vx::UnattendedBuildPath(args);
     if (project.empty()) {
@@ -21,4 +22,8 @@ int main(int argc, char** argv) {
     vx::ConsoleMessages messages;
     vx::ConsoleBuildProgress progress(stdout, stderr, messages, isatty(STDERR_FILENO) != 0);
     return vx::RunUnattendedBuild(project, progress, messages);
+}
+
+int main(int argc, char** argv) {
+    return vx::RunProgramMain("veltrix", [&] { return ProgramMain(argc, argv); });
 }

@@ -9,6 +9,7 @@
 #include "packages/CECAB.h"
 #include "packages/PackageIdentification.h"
 #include "project/CodePage.h"
+#include "project/SystemFuncs.h"
 #include "project/VeltrixData.h"
 
 #include <cstdio>
@@ -51,11 +52,12 @@ template <typename T, typename F> std::string Array(const std::vector<T>& items,
     return out + "  ]";
 }
 
-bool Readable(const std::string& file) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (f)
-        std::fclose(f);
-    return f != nullptr;
+// Why a cabinet was not identified: its content, or the file itself.
+std::string NotIdentifiedCause(const std::string& file) {
+    format::FileSource source;
+    if (source.Open(file))
+        return "no readable Windows CE setup information";
+    return "cannot read the file: " + InputErrorText(source.Error(), 0);
 }
 
 bool TakeJsonFlag(std::vector<std::string>& args) {
@@ -101,8 +103,7 @@ int RunIdentify(const std::vector<std::string>& argsIn) {
                         ProcessorText(processor).c_str(), utf8Name.c_str());
         } else {
             std::printf("%s: not identified (%s)\n", file.c_str(),
-                        Readable(file) ? "no readable Windows CE setup information"
-                                       : "cannot read the file");
+                        NotIdentifiedCause(file).c_str());
         }
     }
     if (json) {
@@ -232,9 +233,7 @@ int RunSetupInfo(const std::vector<std::string>& argsIn) {
         ok = false;
     }
     if (!ok) {
-        std::fprintf(stderr, "vxtool: %s: %s\n", file.c_str(),
-                     Readable(file) ? "no readable Windows CE setup information"
-                                    : "cannot read the file");
+        std::fprintf(stderr, "vxtool: %s: %s\n", file.c_str(), NotIdentifiedCause(file).c_str());
         return 1;
     }
     if (json) {

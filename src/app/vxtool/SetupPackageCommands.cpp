@@ -5,6 +5,7 @@
 #include "app/vxtool/VxTool.h"
 #include "format/SetupPackageFormat.h"
 #include "project/CodePage.h"
+#include "project/SystemFuncs.h"
 
 #include <cstdio>
 #include <string>
@@ -41,7 +42,8 @@ int Fault(const std::string& path, const std::string& where, FormatError e) {
 bool OpenSource(const std::string& path, format::FileSource& source) {
     if (source.Open(path))
         return true;
-    std::fprintf(stderr, "vxtool: %s: cannot open the file\n", path.c_str());
+    std::fprintf(stderr, "vxtool: %s: cannot open the file (%s)\n", path.c_str(),
+                 InputErrorText(source.Error(), 0).c_str());
     return false;
 }
 

@@ -5,15 +5,13 @@
 #include "project/CodePage.h"
 #include "project/ConsoleMessages.h"
 #include "project/ProjectFile.h"
+#include "project/SystemFuncs.h"
 #include "project/VeltrixData.h"
 #include "texts/MessagesFile.h"
 #include "texts/RTF2HTML.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 namespace vx::tool {
 namespace {
@@ -44,18 +42,21 @@ bool HasUnknownOption(const std::vector<std::string>& args) {
     return false;
 }
 
-bool ReadInput(const std::string& path, std::string& bytes) {
-    if (path == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
+// A rich text of a setup package is a few kilobytes; far more is no message.
+constexpr std::uint64_t kMaxRichTextInput = 16u << 20;
+
+// The whole input, or the cause it cannot be read.
+std::string ReadInput(const std::string& path, std::string& bytes) {
+    if (path != "-")
+        return InputErrorText(ReadWholeFile(path, kMaxRichTextInput, bytes), kMaxRichTextInput);
+    bytes.clear();
+    char buffer[1 << 16];
+    while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+        if (bytes.size() > kMaxRichTextInput)
+            return InputErrorText(format::InputError::TooLarge, kMaxRichTextInput);
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
-    return !in.bad();
+    return std::cin.bad() ? "cannot be read" : "";
 }
 
 void Say(const std::u16string& text, MsgIcon icon) {
@@ -81,8 +82,9 @@ int RunRtf2Html(const std::vector<std::string>& arguments) {
     if (args.size() != 1 || HasUnknownOption(args))
         return Usage(kRtf2HtmlUsage);
     std::string rtf;
-    if (!ReadInput(args[0], rtf)) {
-        std::fprintf(stderr, "vxtool rtf2html: cannot read \"%s\"\n", args[0].c_str());
+    if (const std::string cause = ReadInput(args[0], rtf); !cause.empty()) {
+        std::fprintf(stderr, "vxtool rtf2html: cannot read \"%s\": %s\n", args[0].c_str(),
+                     cause.c_str());
         return kExitFailure;
     }
     const std::string html = WideToUtf8(RichTextToHTML(rtf, !noLinks, IsSetupVariable));

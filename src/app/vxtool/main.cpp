@@ -1,4 +1,5 @@
 #include "app/vxtool/VxTool.h"
+#include "project/SystemFuncs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,7 +31,7 @@ bool RegisterCommand(const Command& command) {
 
 } // namespace vx::tool
 
-int main(int argc, char** argv) {
+static int ProgramMain(int argc, char** argv) {
     using namespace vx::tool;
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         PrintUsage(argc < 2 ? stderr : stdout);
@@ -42,4 +43,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vxtool: unknown command \"%s\"\n\n", argv[1]);
     PrintUsage(stderr);
     return 2;
+}
+
+int main(int argc, char** argv) {
+    return vx::RunProgramMain("vxtool", [&] { return ProgramMain(argc, argv); });
 }

@@ -1,0 +1,180 @@
+// Makes the seed corpus of every fuzz target, and the reproducers of the
+// faults found so far, with the project's own writers and test makers:
+//   vx_fuzz_seeds OUTDIR
+// writes OUTDIR/seeds/TARGET/* and OUTDIR/reproducers/TARGET/*.
+
+#include "CePackages.h"
+#include "PackagesTestSupport.h"
+#include "SetupPackageMaker.h"
+#include "format/SetupPackageFormat.h"
+#include "project/CodePage.h"
+#include "project/DefaultTexts.h"
+#include "project/ProjectFile.h"
+#include "project/SystemFuncs.h"
+#include "project/VeltrixData.h"
+#include "runtimes/RuntimeImages.h"
+#include "texts/MessagesFile.h"
+#include "texts/RTF2HTML.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+fs::path gOut;
+
+void Put(const std::string& kind, const std::string& target, const std::string& name,
+         const Bytes& bytes) {
+    const fs::path dir = gOut / kind / target;
+    fs::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+void Seed(const std::string& target, const std::string& name, const Bytes& bytes) {
+    Put("seeds", target, name, bytes);
+}
+
+Bytes FromText(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+vx::ProjectState SampleProject() {
+    vx::ProjectState p = vx::NewProjectState();
+    p.SoftwareName = u"Pocket Tool \u20AC";
+    p.CompanyName = u"Maker & Co";
+    p.IconFile = "/projects/icons/app.ico";
+    p.OutputDir = "output";
+    auto package = std::make_unique<vx::TPACKAGEFILE>();
+    package->FileName = "/projects/app_arm.cab";
+    package->ComponentName = u"App";
+    package->Processor = vx::ppARM;
+    p.Packages.push_back(std::move(package));
+    p.Messages[8] = u"Licence line 1\r\nline 2";
+    return p;
+}
+
+void ProjectSeeds() {
+    vx::format::MemorySink sink;
+    vx::WriteProject(sink, SampleProject(), "/projects/");
+    Seed("project_file", "sample.vxp", sink.Bytes());
+    vx::format::MemorySink empty;
+    vx::WriteProject(empty, vx::NewProjectState(), "/projects/");
+    Seed("project_file", "new.vxp", empty.Bytes());
+}
+
+vxtest::SetupPackageRecipe SmallRecipe() {
+    vxtest::SetupPackageRecipe recipe;
+    recipe.Variables = {{u"%Edition%", u"Pro"}};
+    recipe.Packages = {{u"Core", Bytes(3000, 'c')}, {u"Extras", Bytes{1, 2, 3}}};
+    return recipe;
+}
+
+void SetupPackageSeeds() {
+    const Bytes small = vxtest::MakeSetupPackage(SmallRecipe());
+    auto none = SmallRecipe();
+    none.Packages.clear();
+    for (const char* target : {"setup_package_desktop", "setup_package_device"}) {
+        Seed(target, "small.exe", small);
+        Seed(target, "no-packages.exe", vxtest::MakeSetupPackage(none));
+    }
+    // Variables whose values hold their names: the expansion multiplied a
+    // text at each step.
+    auto bomb = SmallRecipe();
+    bomb.Variables.assign(4, {u"a", std::u16string(100, u'a')});
+    bomb.Messages = vxtest::DefaultDeviceTexts();
+    bomb.Messages[5] = std::u16string(1000, u'a');
+    Put("reproducers", "setup_package_device", "variable-expansion-bomb.exe",
+        vxtest::MakeSetupPackage(bomb));
+    // Many large texts that compress to little: gigabytes once unpacked.
+    auto texts = SmallRecipe();
+    texts.Messages = vxtest::DefaultDeviceTexts();
+    for (int i = 0; i < 5; ++i)
+        texts.Messages[i] = std::u16string(2u << 20, u'x');
+    const Bytes large = vxtest::MakeSetupPackage(texts);
+    Put("reproducers", "setup_package_desktop", "large-texts.exe", large);
+    Put("reproducers", "setup_package_device", "large-texts.exe", large);
+}
+
+void CabinetSeeds(const fs::path& scratch) {
+    const Bytes payload(2000, 'p');
+    Seed("cabinet", "legacy.cab",
+         ReadFile(vxtest::MakeLegacyPackage(scratch, "legacy.cab", "Tool", 2577, payload)));
+    Seed("cabinet", "xml.cab",
+         ReadFile(vxtest::MakeXmlPackage(scratch, "xml.cab", "Tool", payload)));
+    Seed("cabinet", "raw.cab",
+         vxtest::BuildCabinet(
+             {{"TOOL.000", vxtest::LegacySetupFile("Tool", 4000)}, {"TOOL.001", Bytes(100, 'x')}}));
+}
+
+void SetupInfoSeeds() {
+    vxtest::InfRecipe inf;
+    inf.strings = {{1, "Tool"}, {2, "Bin"}};
+    inf.dirs = {{1, {1, 2}}};
+    Seed("setup_info_binary", "full.000", vxtest::BuildInf(inf));
+    Seed("setup_info_binary", "legacy.000", vxtest::LegacySetupFile("Tool", 2577));
+    const std::string xml = vxtest::SetupXml("Tool");
+    Seed("setup_info_xml", "setup.xml", FromText(xml));
+    Seed("xml_parser", "setup.xml", FromText(xml));
+    Seed("xml_parser", "tags.xml",
+         FromText("<?xml version=\"1.0\"?><!-- c --><a b='1' c=\"2\"><d/>text<% s %></a>"));
+}
+
+void TextSeeds(const fs::path& scratch) {
+    const vx::ProjectState project = SampleProject();
+    for (std::size_t i = 0; i < project.Messages.size(); ++i)
+        if (vx::kRichTextTable[i])
+            Seed("rich_text", "message" + std::to_string(i) + ".rtf",
+                 FromText(vx::WideToAnsi(project.Messages[i])));
+    Seed("rich_text", "plain.rtf",
+         FromText(vx::WideToAnsi(vx::PlainTextToRichText(u"Hello %SoftwareName%\nWorld"))));
+    const fs::path ansi = scratch / "ansi.txt", wide = scratch / "wide.txt";
+    vx::ExportMessagesAnsi(ansi.string(), project);
+    vx::ExportMessagesUnicode(wide.string(), project);
+    Seed("messages_file", "ansi.txt", ReadFile(ansi));
+    Seed("messages_file", "unicode.txt", ReadFile(wide));
+}
+
+void ImageSeeds() {
+    Seed("icon_file", "DefIcon.ico", ReadFile(vx::ProgramDir() + "DefIcon.ico"));
+    vx::RegisterRuntimeImages();
+    for (const char* name : {"ARM_PPC", "MIPS_HPC", "X86_PPC4"}) {
+        Bytes image;
+        if (vx::LoadResource(name, "VXRT", image))
+            Seed("runtime_image", std::string(name) + ".exe", image);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vx_fuzz_seeds OUTDIR\n");
+        return 2;
+    }
+    gOut = argv[1];
+    fs::remove_all(gOut / "seeds");
+    fs::remove_all(gOut / "reproducers");
+    const fs::path scratch = gOut / "scratch";
+    fs::create_directories(scratch);
+    ProjectSeeds();
+    SetupPackageSeeds();
+    CabinetSeeds(scratch);
+    SetupInfoSeeds();
+    TextSeeds(scratch);
+    ImageSeeds();
+    fs::remove_all(scratch);
+    return 0;
+}
