@@ -5,7 +5,7 @@
 #include "RuntimeText.h"
 
 #include <array>
-#include <fstream>
+#include <map>
 #include <system_error>
 
 namespace vx::device {
@@ -36,11 +36,31 @@ constexpr std::array<const char16_t*, 17> kFolderMacros = {
 
 constexpr char16_t kAppsKey[] = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\";
 
+// A file on the host opened for the device.
+class HostFile : public DeviceFile {
+public:
+    bool Open(const fs::path& path) {
+        return sink_.Open(path.string(), format::FileSink::Mode::Create);
+    }
+    bool Write(const void* data, std::size_t size) override { return sink_.Write(data, size); }
+    bool Close() override { return sink_.Close(); }
+
+private:
+    format::FileSink sink_;
+};
+
 bool WriteFileBytes(const fs::path& path, const void* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out.flush());
+    HostFile out;
+    return out.Open(path) && out.Write(data, size) && out.Close();
 }
+
+// The destination of a plan file that a later one with the same
+// destination replaces: its bytes go nowhere.
+class DiscardedFile : public DeviceFile {
+public:
+    bool Write(const void*, std::size_t) override { return true; }
+    bool Close() override { return true; }
+};
 
 } // namespace
 
@@ -52,6 +72,13 @@ std::u16string ResolveFolderMacros(std::u16string_view text, std::u16string_view
         out = ReplaceNoCase(out, FromUtf8(name), kFolderMacros[n - 1]);
     }
     return out;
+}
+
+std::unique_ptr<DeviceFile> CreateHostFile(const fs::path& path) {
+    auto file = std::make_unique<HostFile>();
+    if (!file->Open(path))
+        return nullptr;
+    return file;
 }
 
 std::string ShortcutText(const std::u16string& target) {
@@ -90,6 +117,39 @@ std::optional<fs::path> EmulatedInstaller::Destination(const std::u16string& fol
     if (!host)
         log_ << "wceload: refused " << ToUtf8(path) << ": outside the device\n";
     return host;
+}
+
+bool EmulatedInstaller::WriteFiles(const InstallPlan& plan,
+                                   const std::vector<std::pair<fs::path, const PlanFile*>>& files) {
+    if (files.empty())
+        return true;
+    // The last file of a destination wins, as if they were written in turn.
+    std::map<fs::path, std::size_t> lastOf;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        lastOf[files[i].first] = i;
+    std::vector<fs::path> created;
+    const OpenPlanFile open = [&](std::size_t index) -> std::unique_ptr<DeviceFile> {
+        const fs::path& host = files[index].first;
+        if (lastOf[host] != index)
+            return std::make_unique<DiscardedFile>();
+        std::error_code ec;
+        fs::create_directories(host.parent_path(), ec);
+        const bool existed = fs::exists(host, ec);
+        auto file = CreateHostFile(host);
+        if (!file)
+            return nullptr;
+        if (!existed)
+            created.push_back(host);
+        return file;
+    };
+    std::string error;
+    if (plan.WriteFiles && plan.WriteFiles(open, error))
+        return true;
+    // Nothing of a failed installation stays behind.
+    std::error_code ec;
+    for (const auto& host : created)
+        fs::remove(host, ec);
+    return Fail(error.empty() ? "cannot write the files" : error);
 }
 
 bool EmulatedInstaller::InstallCabinet(const std::u16string& cabinet,
@@ -143,14 +203,12 @@ bool EmulatedInstaller::InstallCabinet(const std::u16string& cabinet,
 
     for (const auto& d : folders)
         fs::create_directories(d, ec);
-    for (const auto& [host, f] : files) {
-        fs::create_directories(host.parent_path(), ec);
-        if (!WriteFileBytes(host, f->Bytes.data(), f->Bytes.size()))
-            return Fail("cannot write " + host.string());
+    if (!WriteFiles(plan, files))
+        return false;
+    for (const auto& [host, f] : files)
         log_ << "wceload: file "
              << ToUtf8(JoinDevicePath(ResolveFolderMacros(f->Folder, installDir), f->Name)) << " ("
-             << f->Bytes.size() << " bytes)\n";
-    }
+             << f->Size << " bytes)\n";
     for (const auto& [host, text] : shortcuts) {
         fs::create_directories(host.parent_path(), ec);
         if (!WriteFileBytes(host, text.data(), text.size()))

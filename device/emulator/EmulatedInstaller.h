@@ -39,6 +39,10 @@ public:
 
 private:
     bool Fail(const std::string& why);
+    // Streams the plan's files to their destinations; on failure the files it
+    // created are removed.
+    bool WriteFiles(const InstallPlan& plan,
+                    const std::vector<std::pair<std::filesystem::path, const PlanFile*>>& files);
     std::optional<std::filesystem::path> Destination(const std::u16string& folder,
                                                      const std::u16string& name,
                                                      const std::u16string& installDir);
@@ -48,6 +52,10 @@ private:
     CabinetReader reader_;
     std::ostream& log_;
 };
+
+// A new host file (an existing one is emptied) written through a buffer;
+// null when it cannot be created.
+std::unique_ptr<DeviceFile> CreateHostFile(const std::filesystem::path& path);
 
 // The Windows CE shortcut text: the length of the quoted target, "#", the
 // quoted target.

@@ -1,6 +1,7 @@
 #include "packages/cabfiles.h"
 #include "project/CodePage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -8,7 +9,9 @@
 #include <fcntl.h>
 #include <mspack.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace vx {
 
@@ -25,10 +28,11 @@ constexpr std::size_t kMaxCachedBytes = 16u << 20;
 constexpr const char* kMemoryTarget = "<memory>";
 
 // A file as libmspack sees it: a real file opened for reading, or the
-// in-memory target of an extraction.
+// in-memory or sink target of an extraction.
 struct VxFile {
     int fd = -1;                   // real file
     TByteStream* target = nullptr; // memory target
+    TCABEntrySink* sink = nullptr; // or sink target
     std::uint64_t limit = 0;       // most bytes the target may receive
     std::uint64_t written = 0;
 };
@@ -37,6 +41,7 @@ struct VxFile {
 struct VxSystem {
     mspack_system base;
     TByteStream* target = nullptr;
+    TCABEntrySink* sink = nullptr;
     std::uint64_t limit = 0;
 };
 
@@ -47,12 +52,13 @@ VxFile* AsVx(mspack_file* f) {
 mspack_file* SysOpen(mspack_system* self, const char* filename, int mode) {
     auto* sys = reinterpret_cast<VxSystem*>(self);
     if (mode == MSPACK_SYS_OPEN_WRITE) {
-        if (!sys->target || std::strcmp(filename, kMemoryTarget) != 0)
+        if ((!sys->target && !sys->sink) || std::strcmp(filename, kMemoryTarget) != 0)
             return nullptr; // nothing is ever written to disk
         auto* f = new (std::nothrow) VxFile;
         if (!f)
             return nullptr;
         f->target = sys->target;
+        f->sink = sys->sink;
         f->limit = sys->limit;
         return reinterpret_cast<mspack_file*>(f);
     }
@@ -94,12 +100,18 @@ int SysRead(mspack_file* file, void* buffer, int bytes) {
 
 int SysWrite(mspack_file* file, void* buffer, int bytes) {
     VxFile* f = AsVx(file);
-    if (!f || !f->target || bytes < 0)
+    if (!f || (!f->target && !f->sink) || bytes < 0)
         return -1;
     const auto count = static_cast<std::uint64_t>(bytes);
     if (f->written + count > f->limit)
         return -1;
     const auto* p = static_cast<const std::uint8_t*>(buffer);
+    if (f->sink) {
+        if (!f->sink->Write(p, count))
+            return -1;
+        f->written += count;
+        return bytes;
+    }
     try {
         f->target->insert(f->target->end(), p, p + count);
     } catch (...) {
@@ -249,6 +261,41 @@ struct TCABFile::Cache {
         return true;
     }
 
+    // The entries at these positions of the listing, in the order of their
+    // bytes: by folder, then by offset inside it. Empty when a position is
+    // not an entry.
+    std::vector<std::pair<std::size_t, mscabd_file*>>
+    InDataOrder(std::vector<std::size_t> indexes) {
+        std::sort(indexes.begin(), indexes.end());
+        indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+        std::unordered_map<const mscabd_folder*, std::size_t> folderOrder;
+        for (mscabd_folder* fol = cab->folders; fol; fol = fol->next)
+            folderOrder.emplace(fol, folderOrder.size());
+        struct Picked {
+            std::size_t folder;
+            off_t offset;
+            std::size_t index;
+            mscabd_file* file;
+        };
+        std::vector<Picked> picked;
+        std::size_t at = 0;
+        auto next = indexes.begin();
+        for (mscabd_file* f = cab->files; f && next != indexes.end(); f = f->next, ++at)
+            if (at == *next) {
+                picked.push_back({folderOrder[f->folder], f->offset, at, f});
+                ++next;
+            }
+        if (next != indexes.end())
+            return {};
+        std::sort(picked.begin(), picked.end(), [](const Picked& a, const Picked& b) {
+            return std::tie(a.folder, a.offset, a.index) < std::tie(b.folder, b.offset, b.index);
+        });
+        std::vector<std::pair<std::size_t, mscabd_file*>> ordered;
+        for (const Picked& p : picked)
+            ordered.emplace_back(p.index, p.file);
+        return ordered;
+    }
+
     // Decompresses every entry named `name` onto the end of `out`.
     bool Extract(const std::string& name, std::uint32_t limit, TByteStream& out) {
         for (mscabd_file* f = cab->files; f; f = f->next) {
@@ -307,6 +354,31 @@ bool TCABFile::ExtractToStream(TByteStream& stream, const std::string& name) {
         c.haveLast = true;
     }
     return ok;
+}
+
+bool TCABFile::ExtractEntries(const std::vector<std::size_t>& indexes, TCABEntrySink& sink,
+                              std::string* failedEntry) {
+    Cache& c = *cache_;
+    if (!c.Refresh(CABFile))
+        return false;
+    const auto picked = c.InDataOrder(indexes);
+    if (picked.empty() && !indexes.empty())
+        return false;
+    for (const auto& [index, f] : picked) {
+        c.sys.sink = &sink;
+        c.sys.limit = f->length;
+        ++gDecompressions;
+        const bool ok = sink.Begin(index) &&
+                        c.cabd->extract(c.cabd, f, kMemoryTarget) == MSPACK_ERR_OK &&
+                        sink.End(index);
+        c.sys.sink = nullptr;
+        if (!ok) {
+            if (failedEntry)
+                *failedEntry = f->filename ? f->filename : "";
+            return false;
+        }
+    }
+    return true;
 }
 
 char AsciiUpper(char c) {
