@@ -146,15 +146,6 @@ private:
     std::string error_;
 };
 
-// The positions in the listing of the entries named `entry`.
-std::vector<std::size_t> EntriesNamed(const TCABFileContents& contents, const std::string& entry) {
-    std::vector<std::size_t> found;
-    for (std::size_t i = 0; i < contents.size(); ++i)
-        if (EqualsAsciiNoCase(contents[i].Name, entry))
-            found.push_back(i);
-    return found;
-}
-
 } // namespace
 
 std::u16string DeviceFolderOfMacros(std::u16string_view text, bool shortcutFolder) {
@@ -180,21 +171,21 @@ bool ReadCabinetPlan(const std::filesystem::path& path, InstallPlan& plan, std::
     plan.AppName = Wide(setup.Project.AppName);
     plan.InstallDir = DeviceFolderOfMacros(Wide(setup.Project.DefaultInstallDir), false);
 
+    const TSourceEntryIndex sources(setup, cabinet->CABFileContents);
     std::vector<std::vector<std::size_t>> entriesOfFile;
     std::vector<std::size_t> allEntries;
     for (std::size_t i = 0; i < setup.Files.size(); ++i) {
         const TCEINFFile& f = setup.Files[i];
         if (f.FileName.empty())
             continue;
-        const std::string entry = SourceEntryOf(setup, i, cabinet->CABFileContents);
-        if (entry.empty()) {
+        entriesOfFile.push_back(sources.EntriesOf(i));
+        if (entriesOfFile.back().empty()) {
             error = "no cabinet entry for " + f.FileName;
             return false;
         }
         PlanFile file;
         file.Folder = DeviceFolderOfMacros(Wide(f.DestDir), false);
         file.Name = Wide(f.FileName);
-        entriesOfFile.push_back(EntriesNamed(cabinet->CABFileContents, entry));
         for (const std::size_t e : entriesOfFile.back()) {
             file.Size += static_cast<std::uint32_t>(cabinet->CABFileContents[e].Size);
             allEntries.push_back(e);

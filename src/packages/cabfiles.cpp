@@ -27,10 +27,33 @@ constexpr std::size_t kMaxCachedBytes = 16u << 20;
 // the memory target instead of a file.
 constexpr const char* kMemoryTarget = "<memory>";
 
+// A file read through a buffer: libmspack reads a cabinet's headers a few
+// bytes at a time and seeks back and forth among them, which unbuffered
+// would be a system call each. Invariant: the descriptor's offset is
+// start + buffer.size(); the logical position is start + at.
+struct ReadBuffer {
+    static constexpr std::size_t kSize = 64 * 1024;
+    std::vector<std::uint8_t> bytes;
+    std::size_t at = 0;
+    off_t start = 0;
+
+    off_t Position() const { return start + static_cast<off_t>(at); }
+};
+
+// Reads into p from fd, retrying after interruptions; -1 on an error.
+ssize_t ReadSome(int fd, void* p, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
 // A file as libmspack sees it: a real file opened for reading, or the
 // in-memory or sink target of an extraction.
 struct VxFile {
     int fd = -1;                   // real file
+    ReadBuffer in;                 // its bytes read ahead
     TByteStream* target = nullptr; // memory target
     TCABEntrySink* sink = nullptr; // or sink target
     std::uint64_t limit = 0;       // most bytes the target may receive
@@ -89,13 +112,45 @@ int SysRead(mspack_file* file, void* buffer, int bytes) {
     VxFile* f = AsVx(file);
     if (!f || f->fd < 0 || bytes < 0)
         return -1;
-    for (;;) {
-        const ssize_t n = ::read(f->fd, buffer, static_cast<std::size_t>(bytes));
-        if (n >= 0)
-            return static_cast<int>(n);
-        if (errno != EINTR)
+    ReadBuffer& in = f->in;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    auto left = static_cast<std::size_t>(bytes);
+    while (left) {
+        if (in.at < in.bytes.size()) {
+            const std::size_t n = std::min(left, in.bytes.size() - in.at);
+            std::memcpy(out, in.bytes.data() + in.at, n);
+            in.at += n;
+            out += n;
+            left -= n;
+            continue;
+        }
+        in.start += static_cast<off_t>(in.bytes.size());
+        in.bytes.clear();
+        in.at = 0;
+        if (left >= ReadBuffer::kSize) { // large reads go straight to the caller
+            const ssize_t n = ReadSome(f->fd, out, left);
+            if (n < 0)
+                return -1;
+            in.start += n;
+            out += n;
+            left -= static_cast<std::size_t>(n);
+            if (n == 0)
+                break;
+            continue;
+        }
+        try {
+            in.bytes.resize(ReadBuffer::kSize);
+        } catch (...) {
+            return -1; // out of memory: the read fails
+        }
+        const ssize_t n = ReadSome(f->fd, in.bytes.data(), in.bytes.size());
+        in.bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (n < 0)
             return -1;
+        if (n == 0)
+            break;
     }
+    return bytes - static_cast<int>(left);
 }
 
 int SysWrite(mspack_file* file, void* buffer, int bytes) {
@@ -125,17 +180,36 @@ int SysSeek(mspack_file* file, off_t offset, int mode) {
     VxFile* f = AsVx(file);
     if (!f || f->fd < 0)
         return -1;
-    const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET
-                       : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR
-                                                     : SEEK_END;
-    return ::lseek(f->fd, offset, whence) < 0 ? -1 : 0;
+    ReadBuffer& in = f->in;
+    off_t target = offset;
+    if (mode == MSPACK_SYS_SEEK_CUR) {
+        target += in.Position();
+    } else if (mode == MSPACK_SYS_SEEK_END) {
+        struct stat st {};
+        if (::fstat(f->fd, &st) != 0)
+            return -1;
+        target += st.st_size;
+    }
+    if (target < 0)
+        return -1;
+    // A seek inside the buffer moves in it; any other re-reads from there.
+    if (target >= in.start && target <= in.start + static_cast<off_t>(in.bytes.size())) {
+        in.at = static_cast<std::size_t>(target - in.start);
+        return 0;
+    }
+    if (::lseek(f->fd, target, SEEK_SET) < 0)
+        return -1;
+    in.bytes.clear();
+    in.at = 0;
+    in.start = target;
+    return 0;
 }
 
 off_t SysTell(mspack_file* file) {
     VxFile* f = AsVx(file);
     if (!f || f->fd < 0)
         return -1;
-    return ::lseek(f->fd, 0, SEEK_CUR);
+    return f->in.Position();
 }
 
 void SysMessage(mspack_file*, const char*, ...) {
