@@ -9,7 +9,10 @@
 // Their files are system executables and libraries cut into pieces.
 //
 //   bench_device_install [--runs N] [--limit SECONDS] [--sizes 16,64,256]
-//                        [--device-exe PATH] [--keep]
+//                        [--device-exe PATH] [--identify-only] [--keep]
+//
+// Then identification: vxtool identify of each cabinet next to cabextract -p
+// of its setup entry.
 //
 // A run that takes longer than the limit is stopped and shown as "> limit".
 
@@ -123,6 +126,7 @@ std::optional<fs::path> MakeSetupPackage(const fs::path& cab, const fs::path& ou
 
 struct Child {
     double seconds = 0;
+    double cpuSeconds = 0; // user + system: steadier than the time on a busy machine
     long peakKiB = 0;
     bool ok = false;
     bool timedOut = false;
@@ -156,6 +160,8 @@ Child RunChild(const std::string& cmd, double limitSeconds) {
         usleep(2000);
     }
     r.peakKiB = usage.ru_maxrss;
+    const auto sec = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    r.cpuSeconds = sec(usage.ru_utime) + sec(usage.ru_stime);
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
 }
@@ -235,6 +241,34 @@ Measured Measure(const std::string& exe, const fs::path& setup, const fs::path& 
     return m;
 }
 
+struct Identified {
+    double ours = 0, reference = 0;       // seconds
+    double oursCpu = 0, referenceCpu = 0; // CPU seconds
+    bool ok = true;
+};
+
+// vxtool identify and cabextract -p of the setup entry, back to back; medians.
+Identified MeasureIdentify(const fs::path& cab, int runs) {
+    std::vector<double> ours, reference, oursCpu, referenceCpu;
+    Identified id;
+    for (int i = 0; i < std::max(runs, 11); ++i) {
+        const Child run =
+            RunChild(Quoted(VX_VXTOOL_EXE) + " identify " + Quoted(cab) + " >/dev/null 2>&1", 60);
+        id.ok = id.ok && run.ok;
+        ours.push_back(run.seconds);
+        oursCpu.push_back(run.cpuSeconds);
+        const Child ref =
+            RunChild("cabextract -q -p -F BENCH.000 " + Quoted(cab) + " >/dev/null 2>&1", 60);
+        reference.push_back(ref.seconds);
+        referenceCpu.push_back(ref.cpuSeconds);
+    }
+    id.ours = Median(ours);
+    id.reference = Median(reference);
+    id.oursCpu = Median(oursCpu);
+    id.referenceCpu = Median(referenceCpu);
+    return id;
+}
+
 std::vector<unsigned> ParseSizes(const std::string& text) {
     std::vector<unsigned> sizes;
     std::size_t at = 0;
@@ -252,6 +286,7 @@ int main(int argc, char** argv) {
     int runs = 3;
     double limit = 120;
     bool keep = false;
+    bool install = true;
     std::string exe = VX_DEVICE_EXE;
     std::vector<unsigned> sizes = {16, 64, 256};
     for (int i = 1; i < argc; ++i) {
@@ -264,11 +299,14 @@ int main(int argc, char** argv) {
             sizes = ParseSizes(argv[++i]);
         else if (a == "--device-exe" && i + 1 < argc)
             exe = argv[++i];
+        else if (a == "--identify-only")
+            install = false;
         else if (a == "--keep")
             keep = true;
         else {
-            std::fprintf(stderr, "usage: bench_device_install [--runs N] [--limit SECONDS] "
-                                 "[--sizes 16,64,256] [--device-exe PATH] [--keep]\n");
+            std::fprintf(stderr,
+                         "usage: bench_device_install [--runs N] [--limit SECONDS] "
+                         "[--sizes 16,64,256] [--device-exe PATH] [--identify-only] [--keep]\n");
             return 2;
         }
     }
@@ -288,6 +326,7 @@ int main(int argc, char** argv) {
     // bench's memory at that time counted in its peak, so the data goes first.
     struct Made {
         Case c;
+        fs::path cab;
         fs::path setup;
     };
     std::vector<Made> made;
@@ -295,19 +334,18 @@ int main(int argc, char** argv) {
         for (const bool mszip : {true, false})
             for (const bool many : {true, false}) {
                 const Case c{mib, mszip, many};
-                const fs::path cab = dir / "bench.cab";
+                const fs::path cab = dir / ("bench" + std::to_string(made.size()) + ".cab");
                 if (!MakeCabinet(c, data, dir, cab)) {
                     std::fprintf(stderr, "bench_device_install: gcab failed\n");
                     return 1;
                 }
                 const fs::path out = dir / ("out" + std::to_string(made.size()));
                 const auto setup = MakeSetupPackage(cab, out);
-                fs::remove(cab);
                 if (!setup) {
                     std::fprintf(stderr, "bench_device_install: the build failed\n");
                     return 1;
                 }
-                made.push_back({c, *setup});
+                made.push_back({c, cab, *setup});
             }
     Bytes().swap(data);
     malloc_trim(0);
@@ -318,6 +356,8 @@ int main(int argc, char** argv) {
     std::printf("%-28s %6s %9s %9s %8s %10s\n", "cabinet", "files", "ours s", "B s", "ratio",
                 "peak MiB");
     for (const Made& one : made) {
+        if (!install)
+            break;
         const Case& c = one.c;
         const Measured m = Measure(exe, one.setup, dir, runs, limit);
         const std::string name = std::to_string(c.mib) + " MiB, " + (c.mszip ? "MSZIP" : "stored") +
@@ -332,7 +372,24 @@ int main(int argc, char** argv) {
                         static_cast<double>(m.peakKiB) / 1024.0,
                         m.ours_ok ? "" : "  (install FAILED)");
         std::fflush(stdout);
-        fs::remove_all(one.setup.parent_path());
+        if (!keep)
+            fs::remove_all(one.setup.parent_path());
+    }
+    std::printf("\nidentification: vxtool identify CAB next to cabextract -p -F BENCH.000 CAB "
+                "(medians of %d; CPU = user + system time of the process)\n",
+                std::max(runs, 11));
+    std::printf("%-28s %6s %10s %10s %6s %10s %10s %6s\n", "cabinet", "files", "ours ms",
+                "cabext ms", "ratio", "ours CPU", "cabext CPU", "ratio");
+    for (const Made& one : made) {
+        const Case& c = one.c;
+        const Identified id = MeasureIdentify(one.cab, runs);
+        const std::string name = std::to_string(c.mib) + " MiB, " + (c.mszip ? "MSZIP" : "stored") +
+                                 ", " + (c.many ? "many files" : "few files");
+        std::printf("%-28s %6u %10.2f %10.2f %5.2fx %10.2f %10.2f %5.2fx%s\n", name.c_str(),
+                    FileCount(c), id.ours * 1e3, id.reference * 1e3, id.ours / id.reference,
+                    id.oursCpu * 1e3, id.referenceCpu * 1e3, id.oursCpu / id.referenceCpu,
+                    id.ok ? "" : "  (identify FAILED)");
+        std::fflush(stdout);
     }
     double load[1] = {0};
     if (getloadavg(load, 1) == 1)

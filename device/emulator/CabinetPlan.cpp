@@ -192,6 +192,8 @@ bool ReadCabinetPlan(const std::filesystem::path& path, InstallPlan& plan, std::
         }
         plan.Files.push_back(std::move(file));
     }
+    // The extraction needs positions only, not the listing's copy of the names.
+    TCABFileContents().swap(cabinet->CABFileContents);
     plan.WriteFiles = [cabinet, entriesOfFile, allEntries](const OpenPlanFile& open,
                                                            std::string& why) {
         DestinationSink sink(entriesOfFile, open);

@@ -5,8 +5,9 @@
 #include "RuntimeText.h"
 
 #include <array>
-#include <map>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 namespace vx::device {
 
@@ -119,18 +120,17 @@ std::optional<fs::path> EmulatedInstaller::Destination(const std::u16string& fol
     return host;
 }
 
-bool EmulatedInstaller::WriteFiles(const InstallPlan& plan,
-                                   const std::vector<std::pair<fs::path, const PlanFile*>>& files) {
-    if (files.empty())
+bool EmulatedInstaller::WriteFiles(const InstallPlan& plan, const std::vector<std::string>& hosts) {
+    if (hosts.empty())
         return true;
     // The last file of a destination wins, as if they were written in turn.
-    std::map<fs::path, std::size_t> lastOf;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        lastOf[files[i].first] = i;
-    std::vector<fs::path> created;
+    std::unordered_map<std::string_view, std::size_t> lastOf;
+    for (std::size_t i = 0; i < hosts.size(); ++i)
+        lastOf[hosts[i]] = i;
+    std::vector<std::size_t> created;
     const OpenPlanFile open = [&](std::size_t index) -> std::unique_ptr<DeviceFile> {
-        const fs::path& host = files[index].first;
-        if (lastOf[host] != index)
+        const fs::path host = hosts[index];
+        if (lastOf[hosts[index]] != index)
             return std::make_unique<DiscardedFile>();
         std::error_code ec;
         fs::create_directories(host.parent_path(), ec);
@@ -139,7 +139,7 @@ bool EmulatedInstaller::WriteFiles(const InstallPlan& plan,
         if (!file)
             return nullptr;
         if (!existed)
-            created.push_back(host);
+            created.push_back(index);
         return file;
     };
     std::string error;
@@ -147,8 +147,8 @@ bool EmulatedInstaller::WriteFiles(const InstallPlan& plan,
         return true;
     // Nothing of a failed installation stays behind.
     std::error_code ec;
-    for (const auto& host : created)
-        fs::remove(host, ec);
+    for (const std::size_t index : created)
+        fs::remove(hosts[index], ec);
     return Fail(error.empty() ? "cannot write the files" : error);
 }
 
@@ -175,12 +175,13 @@ bool EmulatedInstaller::InstallCabinet(const std::u16string& cabinet,
          << "\n";
 
     // Every destination is checked before anything is written.
-    std::vector<std::pair<fs::path, const PlanFile*>> files;
+    // Host paths as plain strings: a package may hold thousands of files.
+    std::vector<std::string> files;
     for (const auto& f : plan.Files) {
         auto host = Destination(f.Folder, f.Name, installDir);
         if (!host)
             return Fail("installation refused");
-        files.emplace_back(*host, &f);
+        files.push_back(host->string());
     }
     std::vector<std::pair<fs::path, std::string>> shortcuts;
     for (const auto& s : plan.Shortcuts) {
@@ -205,10 +206,10 @@ bool EmulatedInstaller::InstallCabinet(const std::u16string& cabinet,
         fs::create_directories(d, ec);
     if (!WriteFiles(plan, files))
         return false;
-    for (const auto& [host, f] : files)
+    for (const auto& f : plan.Files)
         log_ << "wceload: file "
-             << ToUtf8(JoinDevicePath(ResolveFolderMacros(f->Folder, installDir), f->Name)) << " ("
-             << f->Size << " bytes)\n";
+             << ToUtf8(JoinDevicePath(ResolveFolderMacros(f.Folder, installDir), f.Name)) << " ("
+             << f.Size << " bytes)\n";
     for (const auto& [host, text] : shortcuts) {
         fs::create_directories(host.parent_path(), ec);
         if (!WriteFileBytes(host, text.data(), text.size()))

@@ -41,8 +41,8 @@ private:
     bool Fail(const std::string& why);
     // Streams the plan's files to their destinations; on failure the files it
     // created are removed.
-    bool WriteFiles(const InstallPlan& plan,
-                    const std::vector<std::pair<std::filesystem::path, const PlanFile*>>& files);
+    // hosts: the destination of each of the plan's files.
+    bool WriteFiles(const InstallPlan& plan, const std::vector<std::string>& hosts);
     std::optional<std::filesystem::path> Destination(const std::u16string& folder,
                                                      const std::u16string& name,
                                                      const std::u16string& installDir);
