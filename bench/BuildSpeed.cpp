@@ -244,24 +244,38 @@ double Median(std::vector<double> v) {
 
 // makensis putting the file into one installer with its default compressor
 // (zlib): seconds, median of three; negative when makensis is missing.
-double NsisSeconds(const fs::path& dir, const fs::path& file) {
+struct Timed {
+    double seconds = -1;
+    double cpuSeconds = -1;
+};
+
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto sec = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return sec(usage.ru_utime) + sec(usage.ru_stime);
+}
+
+Timed NsisTime(const fs::path& dir, const fs::path& file) {
     if (std::system("command -v makensis >/dev/null 2>&1") != 0)
-        return -1;
+        return {};
     std::ofstream script(dir / "bench.nsi");
     script << "OutFile \"" << (dir / "nsis.exe").string() << "\"\nRequestExecutionLevel user\n"
            << "Section\nSetOutPath $TEMP\nFile \"" << file.string() << "\"\nSectionEnd\n";
     script.close();
     const std::string cmd = "makensis -V1 '" + (dir / "bench.nsi").string() + "' >/dev/null 2>&1";
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     for (int i = 0; i < 3; ++i) {
         sync();
+        const double cpu0 = ChildrenCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         if (std::system(cmd.c_str()) != 0)
-            return -1;
+            return {};
         times.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        cpu.push_back(ChildrenCpuSeconds() - cpu0);
     }
-    return Median(times);
+    return {Median(times), Median(cpu)};
 }
 
 // One setup package from a real (MSZIP) package: the build as shipped, the
@@ -286,11 +300,11 @@ void RealPackage(const fs::path& dir) {
     const Run shipped = MedianOfFive(cab, dir / "real-shipped", {}, vx::ppARM).median;
     const Run before = MedianOfFive(cab, dir / "real-uniform", uniform, vx::ppARM).median;
     const Run slow = Build(cab, dir / "real-plain", plain, vx::ppARM);
-    const double nsis = NsisSeconds(dir, cab);
+    const Timed nsis = NsisTime(dir, cab);
     std::printf("\nreal package: a %.1f MB MSZIP cabinet, one setup package (ARM)\n", mb);
     const auto row = [&](const char* name, const Run& r) {
-        std::printf("%-36s %7.2f s  output %llu bytes (%+.3f%% vs plain)%s\n", name, r.seconds,
-                    static_cast<unsigned long long>(r.outputBytes),
+        std::printf("%-36s %7.2f s (CPU %6.2f s)  output %llu bytes (%+.3f%% vs plain)%s\n", name,
+                    r.seconds, r.cpuSeconds, static_cast<unsigned long long>(r.outputBytes),
                     100.0 * (static_cast<double>(r.outputBytes) - slow.outputBytes) /
                         static_cast<double>(slow.outputBytes),
                     r.code == 0 ? "" : "  (FAILED)");
@@ -298,10 +312,13 @@ void RealPackage(const fs::path& dir) {
     row("build as shipped (median of 5):", shipped);
     row("levels 7/8 for every piece (med. 5):", before);
     row("plain (1 thread, zlib 9):", slow);
-    if (nsis > 0)
-        std::printf("%-36s %7.2f s\n%-36s %7.2f x  (levels 7/8 for every piece: %.2f x)\n",
-                    "makensis, zlib (median of 3):", nsis,
-                    "shipped / NSIS time:", shipped.seconds / nsis, before.seconds / nsis);
+    if (nsis.seconds > 0)
+        std::printf("%-36s %7.2f s (CPU %6.2f s)\n"
+                    "%-36s %7.2f x  (CPU %.2f x; levels 7/8 for every piece: %.2f x, CPU %.2f x)\n",
+                    "makensis, zlib (median of 3):", nsis.seconds, nsis.cpuSeconds,
+                    "shipped / NSIS time:", shipped.seconds / nsis.seconds,
+                    shipped.cpuSeconds / nsis.cpuSeconds, before.seconds / nsis.seconds,
+                    before.cpuSeconds / nsis.cpuSeconds);
     else
         std::printf("makensis not installed: no NSIS figure\n");
     std::printf("%-36s %7.2f x\n", "plain / shipped time:", slow.seconds / shipped.seconds);
@@ -351,7 +368,8 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(r.run.outputBytes));
     std::printf("%-42s %5.2f s to %.2f s\n", "five shipped builds took:", shippedRuns.fastest,
                 shippedRuns.slowest);
-    std::printf("%-42s %8.1f x\n", "speed-up:", slow.seconds / shipped.seconds);
+    std::printf("%-42s %8.1f x (CPU time: %.1f x)\n", "speed-up:", slow.seconds / shipped.seconds,
+                slow.cpuSeconds / shipped.cpuSeconds);
     double load[1] = {0};
     if (getloadavg(load, 1) == 1)
         std::printf("%-42s %8.1f (on %u cores: figures are lower while other work runs)\n",
