@@ -251,14 +251,23 @@ struct Identified {
 Identified MeasureIdentify(const fs::path& cab, int runs) {
     std::vector<double> ours, reference, oursCpu, referenceCpu;
     Identified id;
+    const std::string oursCmd =
+        Quoted(VX_VXTOOL_EXE) + " identify " + Quoted(cab) + " >/dev/null 2>&1";
+    const std::string referenceCmd =
+        "cabextract -q -p -F BENCH.000 " + Quoted(cab) + " >/dev/null 2>&1";
     for (int i = 0; i < std::max(runs, 11); ++i) {
-        const Child run =
-            RunChild(Quoted(VX_VXTOOL_EXE) + " identify " + Quoted(cab) + " >/dev/null 2>&1", 60);
+        // Taking turns at going first: neither gains from what the other left.
+        Child run, ref;
+        if (i % 2) {
+            ref = RunChild(referenceCmd, 60);
+            run = RunChild(oursCmd, 60);
+        } else {
+            run = RunChild(oursCmd, 60);
+            ref = RunChild(referenceCmd, 60);
+        }
         id.ok = id.ok && run.ok;
         ours.push_back(run.seconds);
         oursCpu.push_back(run.cpuSeconds);
-        const Child ref =
-            RunChild("cabextract -q -p -F BENCH.000 " + Quoted(cab) + " >/dev/null 2>&1", 60);
         reference.push_back(ref.seconds);
         referenceCpu.push_back(ref.cpuSeconds);
     }

@@ -263,9 +263,8 @@ int CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& package, std::ui
         read += n;
         return n;
     };
-    auto writeBlock = [&](const std::uint8_t* data, std::size_t size,
-                          const std::vector<std::uint8_t>& stored) {
-        if (!stream.AddSmaller(data, size, stored))
+    auto writeBlock = [&](const std::vector<std::uint8_t>& stored, std::size_t size) {
+        if (!stream.AddStored(stored, static_cast<std::uint32_t>(size)))
             return false;
         done += size;
         if (progress)
@@ -278,17 +277,15 @@ int CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& package, std::ui
         if (threads == 1) {
             std::vector<std::uint8_t> buffer(format::kBlockSize), stored;
             while (std::size_t n = readPiece(buffer.data(), buffer.size())) {
-                if (!settings.compress(buffer.data(), n, stored) ||
-                    !writeBlock(buffer.data(), n, stored)) {
+                if (!settings.compress(buffer.data(), n, stored) || !writeBlock(stored, n)) {
                     code = kCompressFailed;
                     break;
                 }
             }
         } else {
             ParallelBlockWriter writer(settings.compress, threads);
-            code = writer.Run(readPiece, [&](const Piece& p) {
-                return writeBlock(p.input.data(), p.size, p.stored);
-            });
+            code =
+                writer.Run(readPiece, [&](const Piece& p) { return writeBlock(p.stored, p.size); });
         }
     } catch (const std::exception&) {
         code = kCompressFailed; // no memory or no thread: a compressor error to the caller

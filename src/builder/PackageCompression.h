@@ -27,9 +27,9 @@ namespace vx {
 // shrinks at any level: there the build follows the rule "at most 0.1% larger
 // than zlib level 9 over the whole setup package" instead. Such pieces
 // (LooksCompressed) get level 1, about twice as fast as 7 and within 0.03% of
-// level 9 on MSZIP cabinets; a piece that does not shrink at all is stored
-// as it is (see BlockStreamWriter::AddSmaller), which is smaller than any
-// zlib stream of it.
+// level 9 on MSZIP cabinets. Pieces that do not shrink at all stay zlib
+// streams (of stored deflate blocks): the runtime then still sees damage
+// through the stream's check value.
 inline constexpr int kTextDeflateLevel = 8;
 inline constexpr int kDataDeflateLevel = 7;
 inline constexpr int kCompressedDeflateLevel = 1;

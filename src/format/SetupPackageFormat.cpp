@@ -153,11 +153,6 @@ bool WriteStoredBlock(ByteSink& sink, const std::vector<std::uint8_t>& stored,
            WriteU32(sink, unpackedSize) && sink.Write(stored.data(), stored.size());
 }
 
-bool WriteRawBlock(ByteSink& sink, const std::uint8_t* data, std::size_t size) {
-    return WriteU8(sink, kFlagRaw) && WriteU32(sink, static_cast<std::uint32_t>(size)) &&
-           sink.Write(data, size);
-}
-
 bool WriteCompressedBytes(ByteSink& sink, const std::uint8_t* data, std::size_t size,
                           const Compressor& compress) {
     std::vector<std::uint8_t> stored;
@@ -353,17 +348,6 @@ bool BlockStreamWriter::AddPiece(const std::uint8_t* data, std::size_t size,
 bool BlockStreamWriter::AddStored(const std::vector<std::uint8_t>& stored,
                                   std::uint32_t unpackedSize) {
     if (!WriteStoredBlock(sink_, stored, unpackedSize))
-        return false;
-    ++count_;
-    return true;
-}
-
-bool BlockStreamWriter::AddSmaller(const std::uint8_t* data, std::size_t size,
-                                   const std::vector<std::uint8_t>& stored) {
-    // A raw block's header lacks the 4 bytes of the unpacked size.
-    const bool raw = size < stored.size() + 4;
-    if (raw ? !WriteRawBlock(sink_, data, size)
-            : !WriteStoredBlock(sink_, stored, static_cast<std::uint32_t>(size)))
         return false;
     ++count_;
     return true;

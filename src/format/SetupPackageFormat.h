@@ -89,8 +89,6 @@ bool WriteCompressedBytes(ByteSink& sink, const std::uint8_t* data, std::size_t 
 // Writes an already compressed field (Flag 1).
 bool WriteStoredBlock(ByteSink& sink, const std::vector<std::uint8_t>& stored,
                       std::uint32_t unpackedSize);
-// Writes content as it is (Flag 0).
-bool WriteRawBlock(ByteSink& sink, const std::uint8_t* data, std::size_t size);
 // False when the compressor fails; nothing is written then.
 bool WriteCompressedText(ByteSink& sink, std::u16string_view text,
                          const Compressor& compress = ZlibCompress);
@@ -153,10 +151,6 @@ public:
     bool Begin();
     bool AddPiece(const std::uint8_t* data, std::size_t size, const Compressor& compress);
     bool AddStored(const std::vector<std::uint8_t>& stored, std::uint32_t unpackedSize);
-    // The piece as compressed into stored, or as it is (Flag 0) when that
-    // makes the smaller block: data that does not compress.
-    bool AddSmaller(const std::uint8_t* data, std::size_t size,
-                    const std::vector<std::uint8_t>& stored);
     bool End();
     std::uint32_t BlockCount() const { return count_; }
 

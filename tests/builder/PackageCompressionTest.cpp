@@ -167,23 +167,19 @@ TEST(DeflateLevel, CompressedDataWithinATenthOfAPercentOfZlibLevel9) {
               static_cast<double>(plain.stream.size()) * 1.001);
 }
 
-// A piece whose zlib stream would be larger goes in raw (flag 0, no unpacked
-// size); the others compressed (flag 1).
-TEST(CompressPackage, PiecesThatDoNotShrinkAreStoredAsTheyAre) {
+// A piece that does not shrink is still a zlib stream (flag 1), whose check
+// value lets the runtime see damage; it costs a few bytes over the piece.
+TEST(CompressPackage, PiecesThatDoNotShrinkStayCheckedZlibStreams) {
     vxtest::TempDir dir;
-    for (const bool noise : {true, false}) {
-        const Bytes bytes = noise ? vxtest::PseudoRandomBytes(65536, 11) : TextBytes(65536);
-        const auto p = PackageFile(dir / "p.cab", bytes);
-        const Written w = Compress(p, 2, p.FileSize);
-        ASSERT_EQ(w.code, 0);
-        ASSERT_GT(w.stream.size(), 9u);
-        EXPECT_EQ(w.stream[4], noise ? 0 : 1) << "flag";
-        if (noise) {
-            EXPECT_EQ(w.stream.size(), 4u + 5u + bytes.size());
-        }
-        std::uint32_t blocks = 0;
-        EXPECT_EQ(WalkBack(w.stream, p.FileSize, blocks), bytes);
-    }
+    const Bytes bytes = vxtest::PseudoRandomBytes(65536, 11);
+    const auto p = PackageFile(dir / "p.cab", bytes);
+    const Written w = Compress(p, 2, p.FileSize);
+    ASSERT_EQ(w.code, 0);
+    ASSERT_GT(w.stream.size(), 9u);
+    EXPECT_EQ(w.stream[4], 1) << "flag";
+    EXPECT_LE(w.stream.size(), 4u + 9u + bytes.size() + 32u);
+    std::uint32_t blocks = 0;
+    EXPECT_EQ(WalkBack(w.stream, p.FileSize, blocks), bytes);
 }
 
 TEST(DeflateLevel, NeverLargerThanZlibLevel9OnCompressibleData) {
