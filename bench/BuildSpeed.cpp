@@ -7,14 +7,21 @@
 // The package is system executables and libraries followed by a MSZIP
 // cabinet of them made with gcab: what Windows CE packages hold.
 //
+// Then a real package, a MSZIP cabinet as Windows CE packages are: one setup
+// package from it, as shipped, with the levels of other data for every piece
+// (the build before already compressed data had its own level), plain zlib
+// level 9, and NSIS (makensis) putting the file into one installer.
+//
 //   bench_build_speed [--keep]   (--keep leaves the package in the temporary folder)
 
 #include "SystemData.h"
 #include "builder/BuildSetup.h"
+#include "builder/PackageCompression.h"
 #include "format/SetupPackageFormat.h"
 #include "project/SystemFuncs.h"
 #include "project/VeltrixData.h"
 
+#include <libdeflate.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -90,7 +97,8 @@ void RegisterBenchRuntimes() {
         vx::RegisterResource(name, "VXRT", image.data(), image.size());
 }
 
-vx::ProjectState Project(const fs::path& package, const fs::path& output) {
+vx::ProjectState Project(const fs::path& package, const fs::path& output,
+                         vx::TPackageProcessor processor = vx::ppAll) {
     vx::ProjectState project = vx::NewProjectState();
     project.SoftwareName = u"Bench";
     project.OutputDir = output.string();
@@ -99,10 +107,25 @@ vx::ProjectState Project(const fs::path& package, const fs::path& output) {
     auto p = std::make_unique<vx::TPACKAGEFILE>();
     p->FileName = package.string();
     p->ComponentName = u"Bench data";
-    p->Processor = vx::ppAll;
+    p->Processor = processor;
     p->ManualProcessor = 1;
     project.Packages.push_back(std::move(p));
     return project;
+}
+
+// One zlib stream at level 7 or 8 of libdeflate, with a compressor per
+// thread as the build keeps them.
+bool ZlibAtLevel(int level, const std::uint8_t* data, std::size_t size,
+                 std::vector<std::uint8_t>& out) {
+    thread_local std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> text(
+        libdeflate_alloc_compressor(vx::kTextDeflateLevel), libdeflate_free_compressor);
+    thread_local std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> other(
+        libdeflate_alloc_compressor(vx::kDataDeflateLevel), libdeflate_free_compressor);
+    libdeflate_compressor* c = level == vx::kTextDeflateLevel ? text.get() : other.get();
+    out.resize(libdeflate_zlib_compress_bound(c, size));
+    const std::size_t n = libdeflate_zlib_compress(c, data, size, out.data(), out.size());
+    out.resize(n);
+    return n != 0;
 }
 
 double CpuSeconds() {
@@ -120,12 +143,13 @@ struct Run {
     int code = -1;
 };
 
-Run Build(const fs::path& package, const fs::path& output, const vx::BuildOptions& options) {
+Run Build(const fs::path& package, const fs::path& output, const vx::BuildOptions& options,
+          vx::TPackageProcessor processor = vx::ppAll) {
     fs::remove_all(output);
     fs::create_directories(output);
     // Every build starts with nothing left to write back from the one before.
     sync();
-    vx::ProjectState project = Project(package, output);
+    vx::ProjectState project = Project(package, output, processor);
     vx::BuildProgress quiet;
     Run run;
     const double cpu0 = CpuSeconds();
@@ -146,10 +170,12 @@ struct Runs {
     double fastest = 0, slowest = 0;
 };
 
-Runs MedianOfFive(const fs::path& package, const fs::path& output) {
+Runs MedianOfFive(const fs::path& package, const fs::path& output,
+                  const vx::BuildOptions& options = {},
+                  vx::TPackageProcessor processor = vx::ppAll) {
     std::vector<Run> runs;
     for (int i = 0; i < 5; ++i)
-        runs.push_back(Build(package, output, {}));
+        runs.push_back(Build(package, output, options, processor));
     std::sort(runs.begin(), runs.end(),
               [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
     const bool allBuilt =
@@ -197,6 +223,110 @@ bool Repeat(const fs::path& from, const fs::path& to, int times) {
     return static_cast<bool>(out);
 }
 
+// A MSZIP cabinet of system binaries of about size bytes: what a real
+// Windows CE package is.
+bool MakeMszipCabinet(const fs::path& cab, std::uint64_t size) {
+    // MSZIP shrinks executables to about a third.
+    const auto binaries = vxbench::SystemBinaries(size * 3);
+    if (binaries.empty())
+        return false;
+    std::string cmd = "gcab -c -z '" + cab.string() + "'";
+    for (const auto& b : binaries)
+        cmd += " '" + b.string() + "'";
+    cmd += " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0 && fs::exists(cab);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// makensis putting the file into one installer with its default compressor
+// (zlib): seconds, median of three; negative when makensis is missing.
+struct Timed {
+    double seconds = -1;
+    double cpuSeconds = -1;
+};
+
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto sec = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return sec(usage.ru_utime) + sec(usage.ru_stime);
+}
+
+Timed NsisTime(const fs::path& dir, const fs::path& file) {
+    if (std::system("command -v makensis >/dev/null 2>&1") != 0)
+        return {};
+    std::ofstream script(dir / "bench.nsi");
+    script << "OutFile \"" << (dir / "nsis.exe").string() << "\"\nRequestExecutionLevel user\n"
+           << "Section\nSetOutPath $TEMP\nFile \"" << file.string() << "\"\nSectionEnd\n";
+    script.close();
+    const std::string cmd = "makensis -V1 '" + (dir / "bench.nsi").string() + "' >/dev/null 2>&1";
+    std::vector<double> times, cpu;
+    for (int i = 0; i < 3; ++i) {
+        sync();
+        const double cpu0 = ChildrenCpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        if (std::system(cmd.c_str()) != 0)
+            return {};
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        cpu.push_back(ChildrenCpuSeconds() - cpu0);
+    }
+    return {Median(times), Median(cpu)};
+}
+
+// One setup package from a real (MSZIP) package: the build as shipped, the
+// same with the levels of other data (7 and 8) for every piece, plain zlib
+// level 9 in one thread, and NSIS.
+void RealPackage(const fs::path& dir) {
+    const fs::path cab = dir / "real.cab";
+    if (!MakeMszipCabinet(cab, 64 * kMiB)) {
+        std::fprintf(stderr, "bench_build_speed: cannot make the MSZIP cabinet\n");
+        return;
+    }
+    const double mb = static_cast<double>(fs::file_size(cab)) / 1e6;
+    vx::BuildOptions plain;
+    plain.compression = {vx::format::ZlibCompress, 1};
+    vx::BuildOptions uniform;
+    uniform.compression.compress = [](const std::uint8_t* data, std::size_t size,
+                                      std::vector<std::uint8_t>& out) {
+        return ZlibAtLevel(vx::LooksLikeText(data, size) ? vx::kTextDeflateLevel
+                                                         : vx::kDataDeflateLevel,
+                           data, size, out);
+    };
+    const Run shipped = MedianOfFive(cab, dir / "real-shipped", {}, vx::ppARM).median;
+    const Run before = MedianOfFive(cab, dir / "real-uniform", uniform, vx::ppARM).median;
+    const Run slow = Build(cab, dir / "real-plain", plain, vx::ppARM);
+    const Timed nsis = NsisTime(dir, cab);
+    std::printf("\nreal package: a %.1f MB MSZIP cabinet, one setup package (ARM)\n", mb);
+    const auto row = [&](const char* name, const Run& r) {
+        std::printf("%-36s %7.2f s (CPU %6.2f s)  output %llu bytes (%+.3f%% vs plain)%s\n", name,
+                    r.seconds, r.cpuSeconds, static_cast<unsigned long long>(r.outputBytes),
+                    100.0 * (static_cast<double>(r.outputBytes) - slow.outputBytes) /
+                        static_cast<double>(slow.outputBytes),
+                    r.code == 0 ? "" : "  (FAILED)");
+    };
+    row("build as shipped (median of 5):", shipped);
+    row("levels 7/8 for every piece (med. 5):", before);
+    row("plain (1 thread, zlib 9):", slow);
+    if (nsis.seconds > 0)
+        std::printf("%-36s %7.2f s (CPU %6.2f s)\n"
+                    "%-36s %7.2f x  (CPU %.2f x; levels 7/8 for every piece: %.2f x, CPU %.2f x)\n",
+                    "makensis, zlib (median of 3):", nsis.seconds, nsis.cpuSeconds,
+                    "shipped / NSIS time:", shipped.seconds / nsis.seconds,
+                    shipped.cpuSeconds / nsis.cpuSeconds, before.seconds / nsis.seconds,
+                    before.cpuSeconds / nsis.cpuSeconds);
+    else
+        std::printf("makensis not installed: no NSIS figure\n");
+    std::printf("%-36s %7.2f x\n", "plain / shipped time:", slow.seconds / shipped.seconds);
+    for (const char* d : {"real-shipped", "real-uniform", "real-plain"})
+        fs::remove_all(dir / d);
+    fs::remove(cab);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -238,13 +368,15 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(r.run.outputBytes));
     std::printf("%-42s %5.2f s to %.2f s\n", "five shipped builds took:", shippedRuns.fastest,
                 shippedRuns.slowest);
-    std::printf("%-42s %8.1f x\n", "speed-up:", slow.seconds / shipped.seconds);
+    std::printf("%-42s %8.1f x (CPU time: %.1f x)\n", "speed-up:", slow.seconds / shipped.seconds,
+                slow.cpuSeconds / shipped.cpuSeconds);
     double load[1] = {0};
     if (getloadavg(load, 1) == 1)
         std::printf("%-42s %8.1f (on %u cores: figures are lower while other work runs)\n",
                     "load average:", load[0], std::max(1u, std::thread::hardware_concurrency()));
-    std::printf("%-42s %s\n", "output no larger than plain:",
-                shipped.outputBytes <= slow.outputBytes ? "yes" : "NO");
+    std::printf("%-42s %+.3f%%\n", "output against plain:",
+                100.0 * (static_cast<double>(shipped.outputBytes) - slow.outputBytes) /
+                    static_cast<double>(slow.outputBytes));
     fs::remove_all(dir / "shipped");
     fs::remove_all(dir / "plain");
     const fs::path large = dir / "package256.bin";
@@ -259,6 +391,7 @@ int main(int argc, char** argv) {
         fs::remove_all(dir / "peak");
         std::printf("peak memory, build with a %3s MiB package: %ld KiB\n", p.size, kib);
     }
+    RealPackage(dir);
     if (!keep)
         fs::remove_all(dir);
     return 0;

@@ -6,7 +6,9 @@
 #include "project/CodePage.h"
 
 #include <array>
+#include <memory>
 #include <sstream>
+#include <unordered_map>
 
 namespace vx::device {
 
@@ -86,6 +88,64 @@ RegistryValue ValueOf(const TCEINFRegValue& v) {
     return r;
 }
 
+// Hands the cabinet's entries to the plan files' destinations: each
+// destination is opened at the first of its entries and closed after the
+// last (a file may be made of several entries of the same name).
+class DestinationSink : public TCABEntrySink {
+public:
+    DestinationSink(const std::vector<std::vector<std::size_t>>& entriesOfFile,
+                    const OpenPlanFile& open)
+        : open_(open), files_(entriesOfFile.size()) {
+        for (std::size_t file = 0; file < entriesOfFile.size(); ++file) {
+            files_[file].entriesLeft = entriesOfFile[file].size();
+            for (const std::size_t entry : entriesOfFile[file])
+                readersOf_[entry].push_back(file);
+        }
+    }
+
+    bool Begin(std::size_t entry) override {
+        current_ = &readersOf_[entry];
+        for (const std::size_t file : *current_) {
+            auto& f = files_[file];
+            if (!f.out && !(f.out = open_(file))) {
+                error_ = "cannot create the destination";
+                return false;
+            }
+        }
+        return true;
+    }
+    bool Write(const std::uint8_t* data, std::size_t size) override {
+        for (const std::size_t file : *current_)
+            if (!files_[file].out->Write(data, size)) {
+                error_ = "cannot write the destination";
+                return false;
+            }
+        return true;
+    }
+    bool End(std::size_t) override {
+        for (const std::size_t file : *current_) {
+            auto& f = files_[file];
+            if (--f.entriesLeft == 0 && !f.out->Close()) {
+                error_ = "cannot write the destination";
+                return false;
+            }
+        }
+        return true;
+    }
+    const std::string& Error() const { return error_; }
+
+private:
+    struct Destination {
+        std::unique_ptr<DeviceFile> out;
+        std::size_t entriesLeft = 0;
+    };
+    const OpenPlanFile& open_;
+    std::vector<Destination> files_;
+    std::unordered_map<std::size_t, std::vector<std::size_t>> readersOf_;
+    const std::vector<std::size_t>* current_ = nullptr;
+    std::string error_;
+};
+
 } // namespace
 
 std::u16string DeviceFolderOfMacros(std::u16string_view text, bool shortcutFolder) {
@@ -99,36 +159,50 @@ std::u16string DeviceFolderOfMacros(std::u16string_view text, bool shortcutFolde
 }
 
 bool ReadCabinetPlan(const std::filesystem::path& path, InstallPlan& plan, std::string& error) {
-    TCABFile cabinet;
-    cabinet.CABFile = path.string();
+    auto cabinet = std::make_shared<TCABFile>();
+    cabinet->CABFile = path.string();
     TCESetup setup;
-    setup.Cabinet = &cabinet;
+    setup.Cabinet = cabinet.get();
     if (!setup.ReadCabinet(path.string())) {
         error = "no readable setup information";
         return false;
     }
-    cabinet.ListContents();
+    cabinet->ListContents();
     plan.AppName = Wide(setup.Project.AppName);
     plan.InstallDir = DeviceFolderOfMacros(Wide(setup.Project.DefaultInstallDir), false);
 
+    const TSourceEntryIndex sources(setup, cabinet->CABFileContents);
+    std::vector<std::vector<std::size_t>> entriesOfFile;
+    std::vector<std::size_t> allEntries;
     for (std::size_t i = 0; i < setup.Files.size(); ++i) {
         const TCEINFFile& f = setup.Files[i];
         if (f.FileName.empty())
             continue;
-        const std::string entry = SourceEntryOf(setup, i, cabinet.CABFileContents);
-        if (entry.empty()) {
+        entriesOfFile.push_back(sources.EntriesOf(i));
+        if (entriesOfFile.back().empty()) {
             error = "no cabinet entry for " + f.FileName;
             return false;
         }
         PlanFile file;
         file.Folder = DeviceFolderOfMacros(Wide(f.DestDir), false);
         file.Name = Wide(f.FileName);
-        if (!cabinet.ExtractToStream(file.Bytes, entry)) {
-            error = "cannot extract " + entry;
-            return false;
+        for (const std::size_t e : entriesOfFile.back()) {
+            file.Size += static_cast<std::uint32_t>(cabinet->CABFileContents[e].Size);
+            allEntries.push_back(e);
         }
         plan.Files.push_back(std::move(file));
     }
+    // The extraction needs positions only, not the listing's copy of the names.
+    TCABFileContents().swap(cabinet->CABFileContents);
+    plan.WriteFiles = [cabinet, entriesOfFile, allEntries](const OpenPlanFile& open,
+                                                           std::string& why) {
+        DestinationSink sink(entriesOfFile, open);
+        std::string entry;
+        if (cabinet->ExtractEntries(allEntries, sink, &entry))
+            return true;
+        why = sink.Error().empty() ? "cannot extract " + entry : sink.Error() + " of " + entry;
+        return false;
+    };
     for (const auto& s : setup.Shortcuts) {
         if (s.LinkName.empty() || s.Target.empty())
             continue;

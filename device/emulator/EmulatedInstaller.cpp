@@ -6,8 +6,9 @@
 #include "format/ByteStream.h"
 
 #include <array>
-#include <fstream>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 namespace vx::device {
 
@@ -37,11 +38,31 @@ constexpr std::array<const char16_t*, 17> kFolderMacros = {
 
 constexpr char16_t kAppsKey[] = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\";
 
+// A file on the host opened for the device.
+class HostFile : public DeviceFile {
+public:
+    bool Open(const fs::path& path) {
+        return sink_.Open(path.string(), format::FileSink::Mode::CreateNoFollow);
+    }
+    bool Write(const void* data, std::size_t size) override { return sink_.Write(data, size); }
+    bool Close() override { return sink_.Close(); }
+
+private:
+    format::FileSink sink_;
+};
+
 bool WriteFileBytes(const fs::path& path, const void* data, std::size_t size) {
-    format::FileSink out;
-    return out.Open(path.string(), format::FileSink::Mode::CreateNoFollow) &&
-           out.Write(data, size) && out.Close();
+    HostFile out;
+    return out.Open(path) && out.Write(data, size) && out.Close();
 }
+
+// The destination of a plan file that a later one with the same
+// destination replaces: its bytes go nowhere.
+class DiscardedFile : public DeviceFile {
+public:
+    bool Write(const void*, std::size_t) override { return true; }
+    bool Close() override { return true; }
+};
 
 } // namespace
 
@@ -53,6 +74,13 @@ std::u16string ResolveFolderMacros(std::u16string_view text, std::u16string_view
         out = ReplaceNoCase(out, FromUtf8(name), kFolderMacros[n - 1]);
     }
     return out;
+}
+
+std::unique_ptr<DeviceFile> CreateHostFile(const fs::path& path) {
+    auto file = std::make_unique<HostFile>();
+    if (!file->Open(path))
+        return nullptr;
+    return file;
 }
 
 std::string ShortcutText(const std::u16string& target) {
@@ -94,6 +122,38 @@ std::optional<fs::path> EmulatedInstaller::Destination(const std::u16string& fol
     return host;
 }
 
+bool EmulatedInstaller::WriteFiles(const InstallPlan& plan, const std::vector<std::string>& hosts) {
+    if (hosts.empty())
+        return true;
+    // The last file of a destination wins, as if they were written in turn.
+    std::unordered_map<std::string_view, std::size_t> lastOf;
+    for (std::size_t i = 0; i < hosts.size(); ++i)
+        lastOf[hosts[i]] = i;
+    std::vector<std::size_t> created;
+    const OpenPlanFile open = [&](std::size_t index) -> std::unique_ptr<DeviceFile> {
+        const fs::path host = hosts[index];
+        if (lastOf[hosts[index]] != index)
+            return std::make_unique<DiscardedFile>();
+        std::error_code ec;
+        fs::create_directories(host.parent_path(), ec);
+        const bool existed = fs::exists(host, ec);
+        auto file = CreateHostFile(host);
+        if (!file)
+            return nullptr;
+        if (!existed)
+            created.push_back(index);
+        return file;
+    };
+    std::string error;
+    if (plan.WriteFiles && plan.WriteFiles(open, error))
+        return true;
+    // Nothing of a failed installation stays behind.
+    std::error_code ec;
+    for (const std::size_t index : created)
+        fs::remove(hosts[index], ec);
+    return Fail(error.empty() ? "cannot write the files" : error);
+}
+
 bool EmulatedInstaller::InstallCabinet(const std::u16string& cabinet,
                                        const std::u16string& chosenDir) {
     const auto cabHost = device_.Map(cabinet);
@@ -117,12 +177,13 @@ bool EmulatedInstaller::InstallCabinet(const std::u16string& cabinet,
          << "\n";
 
     // Every destination is checked before anything is written.
-    std::vector<std::pair<fs::path, const PlanFile*>> files;
+    // Host paths as plain strings: a package may hold thousands of files.
+    std::vector<std::string> files;
     for (const auto& f : plan.Files) {
         auto host = Destination(f.Folder, f.Name, installDir);
         if (!host)
             return Fail("installation refused");
-        files.emplace_back(*host, &f);
+        files.push_back(host->string());
     }
     std::vector<std::pair<fs::path, std::string>> shortcuts;
     for (const auto& s : plan.Shortcuts) {
@@ -145,14 +206,12 @@ bool EmulatedInstaller::InstallCabinet(const std::u16string& cabinet,
 
     for (const auto& d : folders)
         fs::create_directories(d, ec);
-    for (const auto& [host, f] : files) {
-        fs::create_directories(host.parent_path(), ec);
-        if (!WriteFileBytes(host, f->Bytes.data(), f->Bytes.size()))
-            return Fail("cannot write " + host.string());
+    if (!WriteFiles(plan, files))
+        return false;
+    for (const auto& f : plan.Files)
         log_ << "wceload: file "
-             << ToUtf8(JoinDevicePath(ResolveFolderMacros(f->Folder, installDir), f->Name)) << " ("
-             << f->Bytes.size() << " bytes)\n";
-    }
+             << ToUtf8(JoinDevicePath(ResolveFolderMacros(f.Folder, installDir), f.Name)) << " ("
+             << f.Size << " bytes)\n";
     for (const auto& [host, text] : shortcuts) {
         fs::create_directories(host.parent_path(), ec);
         if (!WriteFileBytes(host, text.data(), text.size()))

@@ -41,6 +41,10 @@ public:
 
 private:
     bool Fail(const std::string& why);
+    // Streams the plan's files to their destinations; on failure the files it
+    // created are removed.
+    // hosts: the destination of each of the plan's files.
+    bool WriteFiles(const InstallPlan& plan, const std::vector<std::string>& hosts);
     std::optional<std::filesystem::path> Destination(const std::u16string& folder,
                                                      const std::u16string& name,
                                                      const std::u16string& installDir);
@@ -51,6 +55,10 @@ private:
     std::ostream& log_;
     std::vector<std::string> refusals_;
 };
+
+// A new host file (an existing one is emptied) written through a buffer;
+// null when it cannot be created.
+std::unique_ptr<DeviceFile> CreateHostFile(const std::filesystem::path& path);
 
 // The Windows CE shortcut text: the length of the quoted target, "#", the
 // quoted target.

@@ -11,18 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class HostFile : public DeviceFile {
-public:
-    bool Open(const fs::path& path) {
-        return sink_.Open(path.string(), format::FileSink::Mode::CreateNoFollow);
-    }
-    bool Write(const void* data, std::size_t size) override { return sink_.Write(data, size); }
-    bool Close() override { return sink_.Close(); }
-
-private:
-    format::FileSink sink_;
-};
-
 std::u16string MachineKey(const std::u16string& key) {
     return kLocalMachine + key;
 }
@@ -40,10 +28,7 @@ std::unique_ptr<DeviceFile> EmulatorPlatform::CreateFile(const std::u16string& p
     const auto host = device_.Map(path);
     if (!host)
         return nullptr;
-    auto file = std::make_unique<HostFile>();
-    if (!file->Open(*host))
-        return nullptr;
-    return file;
+    return CreateHostFile(*host);
 }
 
 bool EmulatorPlatform::DeleteFile(const std::u16string& path) {

@@ -3,6 +3,8 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -21,7 +23,10 @@ libdeflate_compressor* ThreadCompressor(int level) {
     using Owned = std::unique_ptr<libdeflate_compressor, CompressorDeleter>;
     thread_local Owned text(libdeflate_alloc_compressor(kTextDeflateLevel));
     thread_local Owned data(libdeflate_alloc_compressor(kDataDeflateLevel));
-    return level == kTextDeflateLevel ? text.get() : data.get();
+    thread_local Owned compressed(libdeflate_alloc_compressor(kCompressedDeflateLevel));
+    return level == kTextDeflateLevel   ? text.get()
+           : level == kDataDeflateLevel ? data.get()
+                                        : compressed.get();
 }
 
 // 1 for printable ASCII, tab, LF and CR. Branch-free so that the counting
@@ -197,7 +202,29 @@ bool LooksLikeText(const std::uint8_t* data, std::size_t size) {
     return std::max(counts.ascii, wide) * 4 >= size * 3;
 }
 
+bool LooksCompressed(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return false;
+    // Four tables let consecutive equal bytes count without waiting on each other.
+    std::array<std::array<std::uint32_t, 256>, 4> counts{};
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += 4)
+        for (std::size_t k = 0; k < 4; ++k)
+            ++counts[k][data[i + k]];
+    for (; i < size; ++i)
+        ++counts[0][data[i]];
+    double bits = 0;
+    for (std::size_t v = 0; v < 256; ++v) {
+        const std::uint32_t n = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
+        if (n)
+            bits -= n * std::log2(static_cast<double>(n) / static_cast<double>(size));
+    }
+    return bits >= 7.9 * static_cast<double>(size);
+}
+
 int DeflateLevelFor(const std::uint8_t* data, std::size_t size) {
+    if (LooksCompressed(data, size))
+        return kCompressedDeflateLevel;
     return LooksLikeText(data, size) ? kTextDeflateLevel : kDataDeflateLevel;
 }
 

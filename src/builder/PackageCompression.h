@@ -22,14 +22,28 @@ namespace vx {
 // at 7, which on executables is about 1.6 times as fast as 8. One level for
 // everything would have to be 8, and packages are mostly executables and
 // MSZIP data, where the build's time goes.
+//
+// Already compressed data (the MSZIP data of Windows CE cabinets) barely
+// shrinks at any level: there the build follows the rule "at most 0.1% larger
+// than zlib level 9 over the whole setup package" instead. Such pieces
+// (LooksCompressed) get level 1, about twice as fast as 7 and within 0.03% of
+// level 9 on MSZIP cabinets. Pieces that do not shrink at all stay zlib
+// streams (of stored deflate blocks): the runtime then still sees damage
+// through the stream's check value.
 inline constexpr int kTextDeflateLevel = 8;
 inline constexpr int kDataDeflateLevel = 7;
+inline constexpr int kCompressedDeflateLevel = 1;
 
 // True when at least three quarters of the piece is text: printable ASCII,
 // tab, CR or LF, one byte each or as UTF-16LE (the form Windows CE programs
 // keep their strings in). Text pieces are all above that, executables mostly
 // far below, compressed data always.
 bool LooksLikeText(const std::uint8_t* data, std::size_t size);
+
+// True when the bytes are spread almost evenly over all 256 values (at
+// least 7.9 bits of order-0 entropy per byte), as compressed data is: no
+// kind of text or executable comes near.
+bool LooksCompressed(const std::uint8_t* data, std::size_t size);
 
 // The libdeflate level for a piece of these bytes.
 int DeflateLevelFor(const std::uint8_t* data, std::size_t size);

@@ -220,15 +220,19 @@ bool TCESetup::ReadCabinet(const std::string& path) {
         ReaderKind = rkNone;
         return false;
     }
-    const bool ok = reader->ReadCabinet(path);
-    Strings = reader->Strings;
-    Dirs = reader->Dirs;
-    RegPaths = reader->RegPaths;
-    Files = reader->Files;
-    RegValues = reader->RegValues;
-    Shortcuts = reader->Shortcuts;
+    // CanRead has just found the setup entry: it is not looked for again.
+    if (!Cabinet)
+        return false;
+    Cabinet->CABFile = path;
+    const bool ok = reader->ReadSetupFile();
+    Strings = std::move(reader->Strings);
+    Dirs = std::move(reader->Dirs);
+    RegPaths = std::move(reader->RegPaths);
+    Files = std::move(reader->Files);
+    RegValues = std::move(reader->RegValues);
+    Shortcuts = std::move(reader->Shortcuts);
     Project = reader->Project;
-    FileSources = reader->FileSources;
+    FileSources = std::move(reader->FileSources);
     return ok;
 }
 
@@ -248,6 +252,34 @@ std::string SourceEntryOf(const TCESetupBase& setup, std::size_t fileIndex,
         if (ExtensionNumber(e.Name) == id)
             return e.Name;
     return {};
+}
+
+} // namespace vx
+
+namespace vx {
+
+TSourceEntryIndex::TSourceEntryIndex(const TCESetupBase& setup, const TCABFileContents& contents)
+    : setup_(setup), contents_(contents) {
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        byName_[AsciiUpperCase(contents[i].Name)].push_back(i);
+        byNumber_.emplace(ExtensionNumber(contents[i].Name), i);
+    }
+}
+
+std::vector<std::size_t> TSourceEntryIndex::EntriesOf(std::size_t fileIndex) const {
+    if (fileIndex >= setup_.Files.size())
+        return {};
+    std::string name;
+    if (fileIndex < setup_.FileSources.size()) {
+        name = setup_.FileSources[fileIndex];
+    } else {
+        const auto found = byNumber_.find(setup_.Files[fileIndex].Id);
+        if (found == byNumber_.end())
+            return {};
+        name = contents_[found->second].Name;
+    }
+    const auto entries = byName_.find(AsciiUpperCase(name));
+    return entries == byName_.end() ? std::vector<std::size_t>{} : entries->second;
 }
 
 } // namespace vx

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vx {
@@ -123,8 +124,25 @@ private:
 std::string SourceEntryOf(const TCESetupBase& setup, std::size_t fileIndex,
                           const TCABFileContents& contents);
 
+// SourceEntryOf for every file of a package, with the listing indexed once,
+// so that a package of many files is looked up in linear time.
+class TSourceEntryIndex {
+public:
+    TSourceEntryIndex(const TCESetupBase& setup, const TCABFileContents& contents);
+    // The positions in the listing of every entry whose name equals (A-Z
+    // without case) the entry SourceEntryOf names; empty when it names none.
+    std::vector<std::size_t> EntriesOf(std::size_t fileIndex) const;
+
+private:
+    const TCESetupBase& setup_;
+    const TCABFileContents& contents_;
+    std::unordered_map<std::string, std::vector<std::size_t>> byName_; // upper-cased names
+    std::unordered_map<std::int32_t, std::size_t> byNumber_;           // the first of each
+};
+
 // Reads a package with the binary reader when it has a ".000" entry, else
-// with the XML reader, and keeps a copy of that reader's model.
+// with the XML reader, and takes that reader's model (its arrays are left
+// empty).
 class TCESetup : public TCESetupBase {
 public:
     TCESetup();

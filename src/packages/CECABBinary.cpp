@@ -177,7 +177,17 @@ private:
         return RemoveBackslash(path);
     }
 
+    // Files share few folders: each folder's path is worked out once.
     std::string DirPath(std::uint16_t id, bool folder) const {
+        const std::uint32_t key = id * 2u + (folder ? 1u : 0u);
+        if (const auto known = dirPaths_.find(key); known != dirPaths_.end())
+            return known->second;
+        std::string path = NewDirPath(id, folder);
+        dirPaths_.emplace(key, path);
+        return path;
+    }
+
+    std::string NewDirPath(std::uint16_t id, bool folder) const {
         std::uint64_t at;
         if (!dirs_->Find(id, at))
             return {};
@@ -228,6 +238,7 @@ private:
     TSetupINF& m_;
     Bytes b_;
     std::unique_ptr<Table> strings_, dirs_, files_, keys_, values_, shortcuts_;
+    mutable std::unordered_map<std::uint32_t, std::string> dirPaths_;
 };
 
 void BinaryParse::ReadHeader() {

@@ -2,6 +2,7 @@
 #include "format/ByteStream.h"
 #include "project/CodePage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -9,7 +10,9 @@
 #include <fcntl.h>
 #include <mspack.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace vx {
 
@@ -25,11 +28,35 @@ constexpr std::size_t kMaxCachedBytes = 16u << 20;
 // the memory target instead of a file.
 constexpr const char* kMemoryTarget = "<memory>";
 
+// A file read through a buffer: libmspack reads a cabinet's headers a few
+// bytes at a time and seeks back and forth among them, which unbuffered
+// would be a system call each. Invariant: the descriptor's offset is
+// start + buffer.size(); the logical position is start + at.
+struct ReadBuffer {
+    static constexpr std::size_t kSize = 64 * 1024;
+    std::vector<std::uint8_t> bytes;
+    std::size_t at = 0;
+    off_t start = 0;
+
+    off_t Position() const { return start + static_cast<off_t>(at); }
+};
+
+// Reads into p from fd, retrying after interruptions; -1 on an error.
+ssize_t ReadSome(int fd, void* p, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
 // A file as libmspack sees it: a real file opened for reading, or the
-// in-memory target of an extraction.
+// in-memory or sink target of an extraction.
 struct VxFile {
     int fd = -1;                   // real file
+    ReadBuffer in;                 // its bytes read ahead
     TByteStream* target = nullptr; // memory target
+    TCABEntrySink* sink = nullptr; // or sink target
     std::uint64_t limit = 0;       // most bytes the target may receive
     std::uint64_t written = 0;
 };
@@ -38,6 +65,7 @@ struct VxFile {
 struct VxSystem {
     mspack_system base;
     TByteStream* target = nullptr;
+    TCABEntrySink* sink = nullptr;
     std::uint64_t limit = 0;
 };
 
@@ -48,12 +76,13 @@ VxFile* AsVx(mspack_file* f) {
 mspack_file* SysOpen(mspack_system* self, const char* filename, int mode) {
     auto* sys = reinterpret_cast<VxSystem*>(self);
     if (mode == MSPACK_SYS_OPEN_WRITE) {
-        if (!sys->target || std::strcmp(filename, kMemoryTarget) != 0)
+        if ((!sys->target && !sys->sink) || std::strcmp(filename, kMemoryTarget) != 0)
             return nullptr; // nothing is ever written to disk
         auto* f = new (std::nothrow) VxFile;
         if (!f)
             return nullptr;
         f->target = sys->target;
+        f->sink = sys->sink;
         f->limit = sys->limit;
         return reinterpret_cast<mspack_file*>(f);
     }
@@ -86,23 +115,61 @@ int SysRead(mspack_file* file, void* buffer, int bytes) {
     VxFile* f = AsVx(file);
     if (!f || f->fd < 0 || bytes < 0)
         return -1;
-    for (;;) {
-        const ssize_t n = ::read(f->fd, buffer, static_cast<std::size_t>(bytes));
-        if (n >= 0)
-            return static_cast<int>(n);
-        if (errno != EINTR)
+    ReadBuffer& in = f->in;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    auto left = static_cast<std::size_t>(bytes);
+    while (left) {
+        if (in.at < in.bytes.size()) {
+            const std::size_t n = std::min(left, in.bytes.size() - in.at);
+            std::memcpy(out, in.bytes.data() + in.at, n);
+            in.at += n;
+            out += n;
+            left -= n;
+            continue;
+        }
+        in.start += static_cast<off_t>(in.bytes.size());
+        in.bytes.clear();
+        in.at = 0;
+        if (left >= ReadBuffer::kSize) { // large reads go straight to the caller
+            const ssize_t n = ReadSome(f->fd, out, left);
+            if (n < 0)
+                return -1;
+            in.start += n;
+            out += n;
+            left -= static_cast<std::size_t>(n);
+            if (n == 0)
+                break;
+            continue;
+        }
+        try {
+            in.bytes.resize(ReadBuffer::kSize);
+        } catch (...) {
+            return -1; // out of memory: the read fails
+        }
+        const ssize_t n = ReadSome(f->fd, in.bytes.data(), in.bytes.size());
+        in.bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (n < 0)
             return -1;
+        if (n == 0)
+            break;
     }
+    return bytes - static_cast<int>(left);
 }
 
 int SysWrite(mspack_file* file, void* buffer, int bytes) {
     VxFile* f = AsVx(file);
-    if (!f || !f->target || bytes < 0)
+    if (!f || (!f->target && !f->sink) || bytes < 0)
         return -1;
     const auto count = static_cast<std::uint64_t>(bytes);
     if (f->written + count > f->limit)
         return -1;
     const auto* p = static_cast<const std::uint8_t*>(buffer);
+    if (f->sink) {
+        if (!f->sink->Write(p, count))
+            return -1;
+        f->written += count;
+        return bytes;
+    }
     try {
         f->target->insert(f->target->end(), p, p + count);
     } catch (...) {
@@ -116,17 +183,36 @@ int SysSeek(mspack_file* file, off_t offset, int mode) {
     VxFile* f = AsVx(file);
     if (!f || f->fd < 0)
         return -1;
-    const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET
-                       : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR
-                                                     : SEEK_END;
-    return ::lseek(f->fd, offset, whence) < 0 ? -1 : 0;
+    ReadBuffer& in = f->in;
+    off_t target = offset;
+    if (mode == MSPACK_SYS_SEEK_CUR) {
+        target += in.Position();
+    } else if (mode == MSPACK_SYS_SEEK_END) {
+        struct stat st {};
+        if (::fstat(f->fd, &st) != 0)
+            return -1;
+        target += st.st_size;
+    }
+    if (target < 0)
+        return -1;
+    // A seek inside the buffer moves in it; any other re-reads from there.
+    if (target >= in.start && target <= in.start + static_cast<off_t>(in.bytes.size())) {
+        in.at = static_cast<std::size_t>(target - in.start);
+        return 0;
+    }
+    if (::lseek(f->fd, target, SEEK_SET) < 0)
+        return -1;
+    in.bytes.clear();
+    in.at = 0;
+    in.start = target;
+    return 0;
 }
 
 off_t SysTell(mspack_file* file) {
     VxFile* f = AsVx(file);
     if (!f || f->fd < 0)
         return -1;
-    return ::lseek(f->fd, 0, SEEK_CUR);
+    return f->in.Position();
 }
 
 void SysMessage(mspack_file*, const char*, ...) {
@@ -252,6 +338,41 @@ struct TCABFile::Cache {
         return true;
     }
 
+    // The entries at these positions of the listing, in the order of their
+    // bytes: by folder, then by offset inside it. Empty when a position is
+    // not an entry.
+    std::vector<std::pair<std::size_t, mscabd_file*>>
+    InDataOrder(std::vector<std::size_t> indexes) {
+        std::sort(indexes.begin(), indexes.end());
+        indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+        std::unordered_map<const mscabd_folder*, std::size_t> folderOrder;
+        for (mscabd_folder* fol = cab->folders; fol; fol = fol->next)
+            folderOrder.emplace(fol, folderOrder.size());
+        struct Picked {
+            std::size_t folder;
+            off_t offset;
+            std::size_t index;
+            mscabd_file* file;
+        };
+        std::vector<Picked> picked;
+        std::size_t at = 0;
+        auto next = indexes.begin();
+        for (mscabd_file* f = cab->files; f && next != indexes.end(); f = f->next, ++at)
+            if (at == *next) {
+                picked.push_back({folderOrder[f->folder], f->offset, at, f});
+                ++next;
+            }
+        if (next != indexes.end())
+            return {};
+        std::sort(picked.begin(), picked.end(), [](const Picked& a, const Picked& b) {
+            return std::tie(a.folder, a.offset, a.index) < std::tie(b.folder, b.offset, b.index);
+        });
+        std::vector<std::pair<std::size_t, mscabd_file*>> ordered;
+        for (const Picked& p : picked)
+            ordered.emplace_back(p.index, p.file);
+        return ordered;
+    }
+
     // Decompresses every entry named `name` onto the end of `out`.
     bool Extract(const std::string& name, std::uint32_t limit, TByteStream& out) {
         for (mscabd_file* f = cab->files; f; f = f->next) {
@@ -310,6 +431,31 @@ bool TCABFile::ExtractToStream(TByteStream& stream, const std::string& name) {
         c.haveLast = true;
     }
     return ok;
+}
+
+bool TCABFile::ExtractEntries(const std::vector<std::size_t>& indexes, TCABEntrySink& sink,
+                              std::string* failedEntry) {
+    Cache& c = *cache_;
+    if (!c.Refresh(CABFile))
+        return false;
+    const auto picked = c.InDataOrder(indexes);
+    if (picked.empty() && !indexes.empty())
+        return false;
+    for (const auto& [index, f] : picked) {
+        c.sys.sink = &sink;
+        c.sys.limit = f->length;
+        ++gDecompressions;
+        const bool ok = sink.Begin(index) &&
+                        c.cabd->extract(c.cabd, f, kMemoryTarget) == MSPACK_ERR_OK &&
+                        sink.End(index);
+        c.sys.sink = nullptr;
+        if (!ok) {
+            if (failedEntry)
+                *failedEntry = f->filename ? f->filename : "";
+            return false;
+        }
+    }
+    return true;
 }
 
 char AsciiUpper(char c) {

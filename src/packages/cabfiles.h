@@ -46,6 +46,18 @@ struct TCABRunCounters {
 };
 TCABRunCounters CABRunCounters();
 
+// Receives the bytes of the entries ExtractEntries decompresses: Begin, any
+// number of Write calls, End, for one entry after the other. A false result
+// stops the extraction.
+class TCABEntrySink {
+public:
+    virtual ~TCABEntrySink() = default;
+    // index: the entry's position in CABFileContents.
+    virtual bool Begin(std::size_t index) = 0;
+    virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
+    virtual bool End(std::size_t index) = 0;
+};
+
 class TCABFile {
 public:
     TCABFile();
@@ -74,6 +86,15 @@ public:
     // not, or an entry failed to decompress (the stream then holds what was
     // appended before).
     bool ExtractToStream(TByteStream& stream, const std::string& name);
+
+    // Hands the entries at these positions of CABFileContents to sink in the
+    // order their bytes lie in the cabinet, so that each folder is
+    // decompressed once whatever order the positions come in; an entry listed
+    // twice is handed over once. Nothing is kept in memory. False when the
+    // cabinet cannot be read, a position is not an entry, an entry fails to
+    // decompress or the sink stops it; failedEntry then names the entry.
+    bool ExtractEntries(const std::vector<std::size_t>& indexes, TCABEntrySink& sink,
+                        std::string* failedEntry = nullptr);
 
     // Decompressed entries larger than this are refused (ExtractToStream
     // false) rather than allocated.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -99,6 +100,20 @@ Bytes CodeLikeBytes(std::size_t size) {
     return out;
 }
 
+// What a Windows CE cabinet holds: deflated machine code.
+Bytes DeflatedBytes(std::size_t size) {
+    Bytes out;
+    for (std::uint32_t seed = 1; out.size() < size; ++seed) {
+        Bytes code = CodeLikeBytes(65536 * 3), stored;
+        code[0] = static_cast<std::uint8_t>(seed);
+        std::rotate(code.begin(), code.begin() + seed * 977 % code.size(), code.end());
+        EXPECT_TRUE(vx::format::ZlibCompress(code.data(), code.size(), stored));
+        out.insert(out.end(), stored.begin(), stored.end());
+    }
+    out.resize(size);
+    return out;
+}
+
 TEST(DeflateLevel, TextPiecesGetTheTextLevelAndTheRestTheDataLevel) {
     Bytes mostlyText = TextBytes(1000);
     std::fill_n(mostlyText.begin(), 250, 0xE9); // exactly three quarters text
@@ -108,28 +123,63 @@ TEST(DeflateLevel, TextPiecesGetTheTextLevelAndTheRestTheDataLevel) {
         const char* name;
         Bytes piece;
         bool text;
+        int level;
     } cases[] = {
-        {"ASCII text", TextBytes(65536), true},
-        {"text with CR LF and tabs", Bytes{'a', '\t', 'b', '\r', '\n'}, true},
-        {"three quarters text", mostlyText, true},
-        {"just under three quarters", lessText, false},
-        {"UTF-16LE text", Utf16Bytes(TextBytes(30000), false), true},
-        {"UTF-16LE text at an odd offset", Utf16Bytes(TextBytes(30000), true), true},
-        {"compressed data", vxtest::PseudoRandomBytes(65536, 5), false},
-        {"machine code", CodeLikeBytes(65536), false},
-        {"zeros", Bytes(65536, 0), false},
+        {"ASCII text", TextBytes(65536), true, vx::kTextDeflateLevel},
+        {"text with CR LF and tabs", Bytes{'a', '\t', 'b', '\r', '\n'}, true,
+         vx::kTextDeflateLevel},
+        {"three quarters text", mostlyText, true, vx::kTextDeflateLevel},
+        {"just under three quarters", lessText, false, vx::kDataDeflateLevel},
+        {"UTF-16LE text", Utf16Bytes(TextBytes(30000), false), true, vx::kTextDeflateLevel},
+        {"UTF-16LE text at an odd offset", Utf16Bytes(TextBytes(30000), true), true,
+         vx::kTextDeflateLevel},
+        {"random bytes", vxtest::PseudoRandomBytes(65536, 5), false, vx::kCompressedDeflateLevel},
+        {"deflated machine code", DeflatedBytes(65536), false, vx::kCompressedDeflateLevel},
+        {"machine code", CodeLikeBytes(65536), false, vx::kDataDeflateLevel},
+        {"zeros", Bytes(65536, 0), false, vx::kDataDeflateLevel},
+        {"nothing", Bytes{}, true, vx::kTextDeflateLevel},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(vx::LooksLikeText(c.piece.data(), c.piece.size()), c.text);
-        EXPECT_EQ(vx::DeflateLevelFor(c.piece.data(), c.piece.size()),
-                  c.text ? vx::kTextDeflateLevel : vx::kDataDeflateLevel);
+        EXPECT_EQ(vx::LooksCompressed(c.piece.data(), c.piece.size()),
+                  c.level == vx::kCompressedDeflateLevel);
+        EXPECT_EQ(vx::DeflateLevelFor(c.piece.data(), c.piece.size()), c.level);
         Bytes stored, back;
         ASSERT_TRUE(vx::DeflateCompress(c.piece.data(), c.piece.size(), stored));
         ASSERT_TRUE(vx::format::ZlibInflate(stored.data(), stored.size(),
                                             static_cast<std::uint32_t>(c.piece.size()), back));
         EXPECT_EQ(back, c.piece);
     }
+}
+
+// Already compressed data goes fast and may come out a little larger than
+// zlib level 9 would make it: within 0.1% over a package.
+TEST(DeflateLevel, CompressedDataWithinATenthOfAPercentOfZlibLevel9) {
+    vxtest::TempDir dir;
+    const Bytes cabinet = DeflatedBytes(65536 * 12 + 1000);
+    const auto p = PackageFile(dir / "p.cab", cabinet);
+    const Written shipped = Compress(p, 2, p.FileSize);
+    const Written plain = Compress(p, 1, p.FileSize, vx::format::ZlibCompress);
+    ASSERT_EQ(shipped.code, 0);
+    ASSERT_EQ(plain.code, 0);
+    EXPECT_LE(static_cast<double>(shipped.stream.size()),
+              static_cast<double>(plain.stream.size()) * 1.001);
+}
+
+// A piece that does not shrink is still a zlib stream (flag 1), whose check
+// value lets the runtime see damage; it costs a few bytes over the piece.
+TEST(CompressPackage, PiecesThatDoNotShrinkStayCheckedZlibStreams) {
+    vxtest::TempDir dir;
+    const Bytes bytes = vxtest::PseudoRandomBytes(65536, 11);
+    const auto p = PackageFile(dir / "p.cab", bytes);
+    const Written w = Compress(p, 2, p.FileSize);
+    ASSERT_EQ(w.code, 0);
+    ASSERT_GT(w.stream.size(), 9u);
+    EXPECT_EQ(w.stream[4], 1) << "flag";
+    EXPECT_LE(w.stream.size(), 4u + 9u + bytes.size() + 32u);
+    std::uint32_t blocks = 0;
+    EXPECT_EQ(WalkBack(w.stream, p.FileSize, blocks), bytes);
 }
 
 TEST(DeflateLevel, NeverLargerThanZlibLevel9OnCompressibleData) {
@@ -152,8 +202,11 @@ TEST(CompressPackage, BlockStreamsWalkBackAndDoNotDependOnThreads) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         Bytes bytes = TextBytes(c.size);
-        if (c.size > 200000) // mix in incompressible pieces
+        if (c.size > 200000) { // mix in zeros and pieces that do not compress
             std::fill_n(bytes.begin() + 100000, 100000, 0xAB);
+            const Bytes noise = vxtest::PseudoRandomBytes(150000, 3);
+            std::copy(noise.begin(), noise.end(), bytes.begin() + 300000);
+        }
         const auto p = PackageFile(dir / "p.cab", bytes);
         const Written one = Compress(p, 1, c.size);
         ASSERT_EQ(one.code, 0);

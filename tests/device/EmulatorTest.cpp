@@ -1,16 +1,21 @@
+#include "CabinetPlan.h"
 #include "DeviceFolder.h"
 #include "DeviceRegistry.h"
 #include "DeviceText.h"
 #include "DeviceTexts.h"
 #include "EmulatedInstaller.h"
+#include "EmulatorProgram.h"
 #include "EmulatorRun.h"
 #include "Script.h"
+#include "PackagesTestSupport.h"
 #include "SetupPackageMaker.h"
 #include "SetupRuntime.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -50,7 +55,15 @@ bool ReadFakeCab(const fs::path& cabFile, InstallPlan& plan, std::string& error)
     plan.AppName = FromUtf8(parts[1]);
     plan.InstallDir = FromUtf8(parts[2]);
     const std::u16string file = FromUtf8(parts[3]);
-    plan.Files.push_back({u"%InstallDir%", file, {cab.begin() + at, cab.end()}});
+    const std::vector<std::uint8_t> bytes(cab.begin() + static_cast<std::ptrdiff_t>(at), cab.end());
+    plan.Files.push_back({u"%InstallDir%", file, bytes.size()});
+    plan.WriteFiles = [bytes](const OpenPlanFile& open, std::string& why) {
+        auto out = open(0);
+        if (out && out->Write(bytes.data(), bytes.size()) && out->Close())
+            return true;
+        why = "cannot write";
+        return false;
+    };
     plan.Shortcuts.push_back({u"%CE11%", plan.AppName + u".lnk", u"%InstallDir%\\" + file});
     RegistryValue v{u"Path", RegistryValue::Type::Text, u"%InstallDir%", 0, {}};
     plan.Registry.push_back({u"HKEY_LOCAL_MACHINE\\Software\\" + plan.AppName, v});
@@ -190,6 +203,94 @@ TEST(EmulatedInstaller, FolderMacros) {
     EXPECT_EQ(ResolveFolderMacros(u"%CE10%\\x", u""), u"\\Program Files\\Office\\x");
     EXPECT_EQ(ResolveFolderMacros(u"%ce1%\\%installdir%", u"\\A"), u"\\Program Files\\\\A");
     EXPECT_EQ(ResolveFolderMacros(u"%CE17%", u""), u"\\Windows\\Start Menu");
+}
+
+// ------------------------------------------------- real cabinets, streamed
+
+// A file of the package: compressible text, or noise, of any size.
+std::vector<std::uint8_t> Payload(std::size_t size, std::uint32_t seed) {
+    if (seed % 3 == 0)
+        return vxtest::PseudoRandomBytes(size, seed);
+    std::vector<std::uint8_t> out;
+    while (out.size() < size) {
+        const std::string line = "line " + std::to_string(out.size() * seed % 977) + " of file " +
+                                 std::to_string(seed) + "\r\n";
+        out.insert(out.end(), line.begin(), line.end());
+    }
+    out.resize(size);
+    return out;
+}
+
+// A Windows CE cabinet whose entries lie in another order than its setup
+// information lists the files: the setup file, then the files shuffled.
+struct ShuffledCabinet {
+    static constexpr std::uint16_t kFiles = 24;
+    vxtest::TempDir dir;
+    fs::path cab;
+    std::vector<std::string> entries; // by file id - 1
+
+    explicit ShuffledCabinet(bool mszip) {
+        vxtest::InfRecipe recipe;
+        recipe.appName = "Shuffled";
+        recipe.strings = {{1, "%CE1%"}, {2, "Shuffled"}, {3, "%CE2%"}};
+        recipe.dirs = {{1, {1, 2}}, {2, {3}}};
+        std::vector<vxtest::CabEntry> files;
+        for (std::uint16_t id = 1; id <= kFiles; ++id) {
+            const std::uint16_t folder = id % 5 == 0 ? 2 : 1;
+            recipe.files.push_back({id, folder, id, 0, "file" + std::to_string(id) + ".bin"});
+            entries.push_back("FILE" + std::to_string(id) + "." +
+                              std::to_string(1000 + id).substr(1));
+            // Sizes from empty to several decompression frames.
+            const std::size_t size = id == 7 ? 0 : (id * 7919u) % 150000u;
+            files.push_back({entries.back(), Payload(size, id)});
+        }
+        std::mt19937 shuffle(17);
+        std::shuffle(files.begin(), files.end(), shuffle);
+        files.insert(files.begin(), {"SHUFFLED.000", vxtest::BuildInf(recipe)});
+        cab = vxtest::MakeCabinet(dir.path(), mszip ? "mszip.cab" : "stored.cab", files, mszip);
+    }
+};
+
+TEST(CabinetInstall, EveryFileHoldsTheBytesGcabExtractsWhateverTheOrder) {
+    for (const bool mszip : {true, false}) {
+        ShuffledCabinet package(mszip);
+        vxtest::TempDir dir;
+        DeviceFolder device(dir.path());
+        DeviceRegistry registry;
+        registry.Open(dir / "registry.reg");
+        std::ostringstream log;
+        EmulatedInstaller installer(device, registry, ReadCabinetPlan, log);
+        fs::copy_file(package.cab, dir / "p.cab");
+        ASSERT_TRUE(installer.Run(u"\\p.cab")) << log.str();
+        for (std::uint16_t id = 1; id <= ShuffledCabinet::kFiles; ++id) {
+            const fs::path installed =
+                (id % 5 == 0 ? dir / "Windows" : dir / "Program Files" / "Shuffled") /
+                ("file" + std::to_string(id) + ".bin");
+            ASSERT_TRUE(fs::exists(installed)) << installed << "\n" << log.str();
+            EXPECT_EQ(vxtest::ReadBytes(installed),
+                      vxtest::GcabEntry(package.cab, package.entries[id - 1], package.dir.path()))
+                << "file " << id << (mszip ? " (MSZIP)" : " (stored)");
+        }
+    }
+}
+
+TEST(CabinetInstall, ACabinetCutShortLeavesNoFileOfThePackage) {
+    ShuffledCabinet package(true);
+    auto bytes = vxtest::ReadBytes(package.cab);
+    // The setup file is read; files are written until the data ends.
+    bytes.resize(bytes.size() * 2 / 3);
+    vxtest::TempDir dir;
+    vxtest::WriteBytes(dir / "p.cab", bytes);
+    DeviceFolder device(dir.path());
+    DeviceRegistry registry;
+    registry.Open(dir / "registry.reg");
+    std::ostringstream log;
+    EmulatedInstaller installer(device, registry, ReadCabinetPlan, log);
+    EXPECT_FALSE(installer.Run(u"\\p.cab"));
+    EXPECT_NE(log.str().find("cannot extract"), std::string::npos) << log.str();
+    for (const char* folder : {"Program Files/Shuffled", "Windows"})
+        EXPECT_TRUE(fs::is_empty(dir / folder)) << folder << "\n" << log.str();
+    EXPECT_EQ(registry.Find(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Apps\\Shuffled", u"Instl"), nullptr);
 }
 
 // ---------------------------------------------------------------- whole runs
