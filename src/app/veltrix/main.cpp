@@ -3,6 +3,7 @@
 
 #include "app/veltrix/ConsoleBuildProgress.h"
 #include "app/veltrix/UnattendedBuild.h"
+#include "app/veltrix/VeltrixOptions.h"
 #include "project/ConsoleMessages.h"
 #include "runtimes/RuntimeImages.h"
 
@@ -10,6 +11,9 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    vx::ProgressDetail detail = vx::ProgressDetail::Normal;
+    if (const auto done = vx::TakeVeltrixOptions(argc, argv, detail))
+        return *done;
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string project = vx::UnattendedBuildPath(args);
     if (project.empty()) {
@@ -19,6 +23,7 @@ int main(int argc, char** argv) {
     }
     vx::RegisterRuntimeImages();
     vx::ConsoleMessages messages;
-    vx::ConsoleBuildProgress progress(stdout, stderr, messages, isatty(STDERR_FILENO) != 0);
+    vx::ConsoleBuildProgress progress(stdout, stderr, messages,
+                                      {detail, isatty(STDERR_FILENO) != 0});
     return vx::RunUnattendedBuild(project, progress, messages);
 }
