@@ -370,6 +370,15 @@ bool RuntimeExists(TPackageProcessor processor, TDevicePlatform platform) {
     return true;
 }
 
+std::vector<TPackageProcessor> PlannedProcessors(const ProjectState& project) {
+    std::vector<TPackageProcessor> processors;
+    const bool all = HasPackagesFor(project, ppAll);
+    for (TPackageProcessor p = ppARM; p <= ppX86; ++p)
+        if ((all || HasPackagesFor(project, p)) && RuntimeExists(p, project.Platform))
+            processors.push_back(p);
+    return processors;
+}
+
 std::string SetupPackagePath(const ProjectState& project, TPackageProcessor processor) {
     std::string dir = project.OutputDir;
     if (!dir.empty() && dir.back() != '/')
@@ -379,11 +388,9 @@ std::string SetupPackagePath(const ProjectState& project, TPackageProcessor proc
 
 int BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
                const BuildOptions& options) {
-    std::vector<TPackageProcessor> processors;
-    const bool all = HasPackagesFor(project, ppAll);
-    for (TPackageProcessor p = ppARM; p <= ppX86; ++p)
-        if ((all || HasPackagesFor(project, p)) && RuntimeExists(p, project.Platform))
-            processors.push_back(p);
+    std::vector<TPackageProcessor> processors = PlannedProcessors(project);
+    if (options.onlyProcessor != ppAll)
+        std::erase_if(processors, [&](TPackageProcessor p) { return p != options.onlyProcessor; });
     const auto planned = processors.size();
 
     progress.SetProgressPos(0);
