@@ -1,6 +1,11 @@
 #include "builder/PreviewBuild.h"
 
+#include "project/SystemFuncs.h"
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <stdlib.h>
 
 namespace vx {
 namespace {
@@ -43,6 +48,21 @@ int BuildPreviewPackage(const ProjectState& project, TPackageProcessor processor
     const int result = BuildSetup(copy, progress, false, options);
     setupPackage = result == kBuildOk ? SetupPackagePath(copy, processor) : std::string();
     return result;
+}
+
+bool MakePreviewFolders(PreviewFolders& folders) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/veltrix-preview-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return false;
+    folders = {pattern, pattern + "/setup", pattern + "/device"};
+    std::error_code ec;
+    return std::filesystem::create_directory(folders.setup, ec) &&
+           std::filesystem::create_directory(folders.device, ec);
+}
+
+std::string DeviceEmulatorPath() {
+    return ProgramDir() + "veltrix-device";
 }
 
 std::vector<std::string> PreviewDeviceArguments(const std::string& setupPackage,

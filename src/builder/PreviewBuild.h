@@ -22,6 +22,18 @@ int BuildPreviewPackage(const ProjectState& project, TPackageProcessor processor
                         const std::string& folder, BuildProgress& progress,
                         std::string& setupPackage);
 
+// A new folder for one preview under the temporary folder ($TMPDIR or /tmp),
+// holding "setup" (the setup package) and "device" (the emulated device).
+// False when it cannot be made.
+struct PreviewFolders {
+    std::string root, setup, device;
+};
+bool MakePreviewFolders(PreviewFolders& folders);
+
+// The device emulator beside the running program: bin/ of the build folder
+// or of the installation.
+std::string DeviceEmulatorPath();
+
 // The arguments of the device emulator that shows the setup package in its
 // window, on the device kept in deviceFolder.
 std::vector<std::string> PreviewDeviceArguments(const std::string& setupPackage,

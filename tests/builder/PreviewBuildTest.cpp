@@ -78,4 +78,19 @@ TEST_F(PreviewBuildTest, BuildErrorGivesItsCodeAndLeavesNoFile) {
     EXPECT_EQ(progress.errors.size(), 1u);
 }
 
+TEST(PreviewFolders, EachPreviewGetsFoldersOfItsOwn) {
+    TempDir tmp;
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    vx::PreviewFolders first, second;
+    EXPECT_TRUE(vx::MakePreviewFolders(first));
+    EXPECT_TRUE(vx::MakePreviewFolders(second));
+    old ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+    EXPECT_NE(first.root, second.root);
+    EXPECT_EQ(fs::path(first.root).parent_path(), tmp.path());
+    EXPECT_TRUE(fs::is_directory(first.setup) && fs::is_directory(first.device));
+    EXPECT_TRUE(fs::is_empty(second.setup) && fs::is_empty(second.device));
+}
+
 } // namespace
