@@ -14,6 +14,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -56,6 +58,19 @@ private:
     QString folder_;
 };
 
+// Code blocks on a tinted ground, and wrapped rather than cut at the margin.
+void StyleCodeBlocks(QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (!format.nonBreakableLines())
+            continue;
+        format.setNonBreakableLines(false);
+        format.setBackground(QColor(0xf2, 0xf4, 0xf7));
+        format.setLeftMargin(6);
+        QTextCursor(block).setBlockFormat(format);
+    }
+}
+
 bool ReadText(const QString& path, QString& text) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -85,6 +100,7 @@ int main(int argc, char** argv) {
     font.setPointSize(10);
     document.setDefaultFont(font);
     document.setMarkdown(markdown);
+    StyleCodeBlocks(document);
 
     QPdfWriter writer(output);
     writer.setTitle(QString::fromLocal8Bit(argv[3]));
