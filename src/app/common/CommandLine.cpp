@@ -38,15 +38,15 @@ int ReportUnknownOption(const char* name, const std::string& option, std::FILE* 
 
 std::optional<int> HandleHelpOrVersion(const Program& program, int argc, char** argv,
                                        std::FILE* out) {
-    if (argc < 2)
-        return std::nullopt;
-    if (Is(argv[1], "--help")) {
-        std::fputs(program.help, out);
-        return kExitHelp;
-    }
-    if (Is(argv[1], "--version")) {
-        PrintVersion(program.name, out);
-        return kExitHelp;
+    for (int i = 1; i < argc && !Is(argv[i], "--"); ++i) {
+        if (Is(argv[i], "--help")) {
+            std::fputs(program.help, out);
+            return kExitHelp;
+        }
+        if (Is(argv[i], "--version")) {
+            PrintVersion(program.name, out);
+            return kExitHelp;
+        }
     }
     return std::nullopt;
 }

@@ -33,7 +33,8 @@ void PrintVersion(const char* name, std::FILE* out);
 // "NAME: unknown option 'OPTION'; see 'NAME --help'" on err; returns 2.
 int ReportUnknownOption(const char* name, const std::string& option, std::FILE* err);
 
-// When argv[1] is "--help" or "--version": prints that and returns 0.
+// When an argument is "--help" or "--version" (the first of them counts):
+// prints that and returns 0.
 std::optional<int> HandleHelpOrVersion(const Program& program, int argc, char** argv,
                                        std::FILE* out = stdout);
 
