@@ -36,8 +36,8 @@ void PrintUsage(std::FILE* out) {
                       "  --help      display this help and exit\n"
                       "  --version   output version information and exit\n\n"
                       "'vxtool help COMMAND' or 'vxtool COMMAND --help' tells about one command.\n"
-                      "Exit status: 0 done, 1 a file cannot be read or is not valid, 2 a wrong "
-                      "command line.\n");
+                      "Exit status: 0 done, 1 a file cannot be read or is not valid,\n"
+                      "2 a wrong command line.\n");
 }
 
 int PrintCommandHelp(const Command& c) {
