@@ -2,14 +2,8 @@
 
 #include "project/CodePage.h"
 
-#include <array>
-
 namespace vx {
 namespace {
-
-constexpr std::array<const char*, 5> kStepCaptions = {
-    "Updating packages' information", "Saving Setup information",
-    "Saving Setup messages and dialogs", "Compressing packages", "Closing setup package"};
 
 constexpr int kBarWidth = 30;
 
@@ -24,30 +18,29 @@ void ConsoleBuildProgress::AddReportLine(const std::u16string& text) {
     std::fflush(report_);
 }
 
-void ConsoleBuildProgress::SetBuildCaption(const std::u16string& text) {
+void ConsoleBuildProgress::SetStatus(const std::u16string& text) {
     ClearBar();
     std::fprintf(status_, "%s\n", WideToUtf8(text).c_str());
 }
 
-void ConsoleBuildProgress::BeginStep(int step) {
+void ConsoleBuildProgress::BeginStep(TBuildStep step) {
     ClearBar();
-    step_ = step;
-    if (step >= 1 && step <= 5)
-        std::fprintf(status_, "  %s...\n", kStepCaptions[step - 1]);
+    inStep_ = true;
+    std::fprintf(status_, "  %s...\n", WideToUtf8(BuildStepCaption(step)).c_str());
 }
 
-void ConsoleBuildProgress::EndStep(int) {
+void ConsoleBuildProgress::EndStep(TBuildStep) {
     ClearBar();
-    step_ = 0;
+    inStep_ = false;
 }
 
-void ConsoleBuildProgress::SetProgressMax(std::uint32_t max) {
+void ConsoleBuildProgress::SetMax(std::uint32_t max) {
     max_ = max;
     lastDrawn_ = -1;
 }
 
-void ConsoleBuildProgress::SetProgressPos(std::uint32_t pos) {
-    if (!drawBar_ || step_ == 0 || max_ == 0)
+void ConsoleBuildProgress::SetPosition(std::uint32_t pos) {
+    if (!drawBar_ || !inStep_ || max_ == 0)
         return;
     const int filled = static_cast<int>(std::min<std::uint64_t>(pos, max_) * kBarWidth / max_);
     const int percent = static_cast<int>(std::min<std::uint64_t>(pos, max_) * 100 / max_);

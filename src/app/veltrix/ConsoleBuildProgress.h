@@ -15,11 +15,11 @@ public:
     ConsoleBuildProgress(std::FILE* report, std::FILE* status, UserMessages& messages,
                          bool drawBar);
     void AddReportLine(const std::u16string& text) override;
-    void SetBuildCaption(const std::u16string& text) override;
-    void BeginStep(int step) override;
-    void EndStep(int step) override;
-    void SetProgressMax(std::uint32_t max) override;
-    void SetProgressPos(std::uint32_t pos) override;
+    void SetStatus(const std::u16string& text) override;
+    void BeginStep(TBuildStep step) override;
+    void EndStep(TBuildStep step) override;
+    void SetMax(std::uint32_t max) override;
+    void SetPosition(std::uint32_t pos) override;
     void ShowProgress(bool on) override;
     void ReportError(const std::u16string& text) override;
 
@@ -31,7 +31,7 @@ private:
     UserMessages& messages_;
     bool drawBar_;
     bool barShown_ = false;
-    int step_ = 0;
+    bool inStep_ = false;
     std::uint32_t max_ = 0;
     int lastDrawn_ = -1;
 };
