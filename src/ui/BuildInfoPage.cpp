@@ -138,8 +138,7 @@ void TBuildInfoPage::btnOutputDirClick() {
 
 void TBuildInfoPage::cmbScreenSizeChange() {
     const int item = cmbScreenSize->currentIndex();
-    const std::u16string info = ScreenSizeInfo(item);
-    lblScreenSizeInfo->setText(QString::fromUtf16(info.data(), qsizetype(info.size())));
+    lblScreenSizeInfo->setText(QString::fromStdU16String(ScreenSizeInfo(item)));
     // Disabling keeps the tick: it comes back with the full screen.
     chkWindowsMobile2003->setEnabled(WindowsMobile2003Allowed(item));
     NoteEdit();

@@ -36,14 +36,6 @@ void AddRow(QGridLayout* grid, QWidget* page, const QString& caption, QLineEdit*
         grid->addWidget(button, row, 2);
 }
 
-QString ToQString(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
-std::u16string ToWide(const QString& text) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
-}
-
 } // namespace
 
 TMainInfoPage::TMainInfoPage(PageShell& shell, QWidget* parent)
@@ -93,25 +85,26 @@ TMainInfoPage::TMainInfoPage(PageShell& shell, QWidget* parent)
 
 void TMainInfoPage::LoadStep(const ProjectState& project) {
     FLoading = true;
-    txtSoftwareName->setText(ToQString(project.SoftwareName));
-    txtCompanyName->setText(ToQString(project.CompanyName));
-    txtInstallDir->setText(ToQString(project.InstallDir));
+    txtSoftwareName->setText(QString::fromStdU16String(project.SoftwareName));
+    txtCompanyName->setText(QString::fromStdU16String(project.CompanyName));
+    txtInstallDir->setText(QString::fromStdU16String(project.InstallDir));
     chkCustomDirectory->setChecked(project.UseDefaultLocation == 0);
     txtSetupIcon->setText(QString::fromStdString(project.IconFile));
     FLoading = false;
 }
 
 void TMainInfoPage::StoreStep(ProjectState& project) {
-    project.SoftwareName = ToWide(txtSoftwareName->text());
-    project.CompanyName = ToWide(txtCompanyName->text());
-    project.InstallDir = ToWide(txtInstallDir->text());
+    project.SoftwareName = txtSoftwareName->text().toStdU16String();
+    project.CompanyName = txtCompanyName->text().toStdU16String();
+    project.InstallDir = txtInstallDir->text().toStdU16String();
     project.UseDefaultLocation = chkCustomDirectory->isChecked() ? 0 : 1;
     project.IconFile = txtSetupIcon->text().toStdString();
 }
 
 std::optional<TMainInfoProblem> TMainInfoPage::CheckFields() const {
-    return CheckMainInformation(ToWide(txtSoftwareName->text()), ToWide(txtCompanyName->text()),
-                                ToWide(txtInstallDir->text()));
+    return CheckMainInformation(txtSoftwareName->text().toStdU16String(),
+                                txtCompanyName->text().toStdU16String(),
+                                txtInstallDir->text().toStdU16String());
 }
 
 bool TMainInfoPage::ValidateStep() {
@@ -150,7 +143,7 @@ void TMainInfoPage::btnVarInstallDirClick() {
         return;
     // Replaces the selection or goes in at the caret; the change marks the
     // project modified.
-    txtInstallDir->insert(ToQString(variable));
+    txtInstallDir->insert(QString::fromStdU16String(variable));
     txtInstallDir->setFocus();
 }
 
