@@ -128,4 +128,8 @@ std::size_t MessageBoxes::QueuedAnswers() {
     return TheSeam().answers.size();
 }
 
+bool MessageBoxes::SeamAnswers() {
+    return !TheSeam().answers.empty() || TheSeam().answerWithDefault;
+}
+
 } // namespace vx

@@ -43,6 +43,8 @@ public:
     // Empties the queue and the record and turns the default answering off.
     static void ResetSeam();
     static std::size_t QueuedAnswers();
+    // True when the next box would be answered by the seam.
+    static bool SeamAnswers();
 
 private:
     QWidget* owner_;
