@@ -1,6 +1,7 @@
 #include "ui/IconError.h"
 
 #include "project/SystemFuncs.h"
+#include "ui/PageParts.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -91,8 +92,8 @@ TIconErrorForm::TIconErrorForm(QWidget* owner) : QDialog(owner) {
 
     // A fixed dialog as wide as a readable paragraph, as tall as its texts.
     const int width = std::max(380, fontMetrics().averageCharWidth() * 60);
-    setFixedSize(width, layout->heightForWidth(width) > 0 ? layout->heightForWidth(width)
-                                                          : layout->sizeHint().height());
+    const int height = layout->heightForWidth(width);
+    FixDialogSize(this, QSize(width, height > 0 ? height : layout->sizeHint().height()));
 }
 
 void TIconErrorForm::showEvent(QShowEvent* event) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QBoxLayout;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -32,6 +33,10 @@ QToolButton* NewSmallButton(QWidget* parent, const char* name, const QString& hi
 // A read-only edit in the button-face colour (the path fields filled by a
 // dialog).
 void ShowAsReadOnly(QLineEdit* edit);
+
+// Makes dialog a fixed-size dialog of that size: title and close button only
+// (no minimise or maximise), as the desktop shows a fixed dialog.
+void FixDialogSize(QDialog* dialog, const QSize& size);
 
 // A picture of the program's own resources (":/veltrix/ui/...").
 QPixmap UiPicture(const QString& name);

@@ -79,7 +79,7 @@ TSelectFolderForm::TSelectFolderForm(QWidget* owner)
     // The list starts in the process's current folder, as a fresh list does.
     cmbDrives->Rebuild(QDir::currentPath());
     lstDirs->SetDirectory(QDir::currentPath());
-    setFixedSize(layout->sizeHint().expandedTo(kClientSize));
+    FixDialogSize(this, layout->sizeHint().expandedTo(kClientSize));
 }
 
 void TSelectFolderForm::Start(const QString& message, const QString& path) {
