@@ -136,6 +136,10 @@ void TDialogEditorPage::CreateDevice() {
     shpMenu->SetBrush(kSilver);
     shpLine2 = Shape("shpLine2", int(Kind::Rectangle), QRect(1, shpMenu->y() - 1, inner, 1));
     shpLine1 = Shape("shpLine1", int(Kind::Rectangle), QRect(1, shpMenu->y() + 24, inner, 1));
+    for (TDeviceShape* line : {shpLine1, shpLine2, shpLine3}) {
+        line->SetPen(Qt::black, 0);
+        line->SetBrush(Qt::black);
+    }
 
     shpList = Shape("shpList", int(Kind::Rectangle), QRect(8, 80, 225, 153));
     shpInstallDir = Shape("shpInstallDir", int(Kind::Rectangle), QRect(8, 58, 225, 19));
@@ -205,6 +209,7 @@ void TDialogEditorPage::OpenDialog(int bit, const QString& caption) {
     FEditedDialog = bit;
     ShowDialogPreview(true, false);
     lblDialogName->setText(caption);
+    LayoutPage();
 }
 
 QString TDialogEditorPage::Text(int position) const {
@@ -340,6 +345,10 @@ void TDialogEditorPage::ShowDialogPreview(bool layout, bool repaint) {
 
 void TDialogEditorPage::resizeEvent(QResizeEvent* event) {
     WizardPage::resizeEvent(event);
+    LayoutPage();
+}
+
+void TDialogEditorPage::LayoutPage() {
     // The device stays vertically centred at the right; the texts use the rest.
     const int deviceLeft = width() - kDeviceWidth - kMargin;
     pnlDevice->move(deviceLeft, std::max(0, height() / 2 - kDeviceHeight / 2));

@@ -48,6 +48,7 @@ protected:
 
 private:
     void CreateDevice();
+    void LayoutPage();
     TDeviceShape* Shape(const char* name, int kind, const QRect& geometry);
     TDeviceLabel* Label(const char* name, const QRect& geometry);
     void Track(QWidget* element);
