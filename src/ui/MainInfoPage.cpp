@@ -1,9 +1,9 @@
 #include "ui/MainInfoPage.h"
 
 #include "builder/ExeIcon.h"
-#include "ui/FileDialogs.h"
 #include "ui/IconError.h"
 #include "ui/MessageBoxes.h"
+#include "ui/OpenPicture.h"
 #include "ui/PageParts.h"
 
 #include <QBoxLayout>
@@ -151,7 +151,7 @@ void TMainInfoPage::btnSetupIconClick() {
     const QString current = txtSetupIcon->text();
     const std::string initial = QFileInfo(current).isFile() ? current.toStdString() : std::string();
     const std::string chosen =
-        FileDialogs::OpenFile(this, tr("Select Icon"), tr("Icon Files (*.ico)"), initial);
+        OpenPicture(this, tr("Select Icon"), tr("Icon Files (*.ico)"), initial);
     if (chosen.empty())
         return;
     TExeIcon icon;

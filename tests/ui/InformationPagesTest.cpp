@@ -11,6 +11,7 @@
 #include "ui/IconError.h"
 #include "ui/InformationRules.h"
 #include "ui/MainInfoPage.h"
+#include "ui/OpenPicture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -294,6 +295,28 @@ private slots:
             QCOMPARE(field->text(), good);
         }
         QCOMPARE(shell.modifiedMarks, 1);
+    }
+
+    void iconDialogPreviewsThePicture() {
+        QTemporaryDir dir;
+        const QString good = dir.filePath("good.ico");
+        const QString notIcon = dir.filePath("text.ico");
+        WriteBytes(good, vxtest::MakeIconFile(
+                             {vxtest::IconRecipe{16, 16, 4}, vxtest::IconRecipe{32, 32, 4}}));
+        WriteBytes(notIcon, {'n', 'o', 't'});
+        vx::TOpenPictureDialog dialog(nullptr, "Select Icon", "Icon Files (*.ico)");
+        QLabel* preview = dialog.Preview();
+        QCOMPARE(preview->text(), QString("No preview"));
+        dialog.ShowPreview(good);
+        QVERIFY(!preview->pixmap().isNull());
+        QCOMPARE(preview->pixmap().size(), QSize(96, 96)); // the 32x32 image, enlarged
+        dialog.setDirectory(dir.path());
+        dialog.selectFile(good);
+        dialog.resize(640, 380);
+        vxtest::SaveWindowSnapshot(&dialog, "TOpenPictureDialog");
+        dialog.ShowPreview(notIcon);
+        QVERIFY(preview->pixmap().isNull());
+        QCOMPARE(preview->text(), QString("No preview"));
     }
 
     void iconErrorDialogTexts() {
