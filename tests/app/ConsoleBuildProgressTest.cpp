@@ -45,13 +45,13 @@ Output BuildTwoPackages(vx::ProgressStyle style) {
     NoMessages messages;
     vx::ConsoleBuildProgress progress(report.get(), status.get(), messages, style);
     progress.ShowProgress(true);
-    progress.SetBuildCaption(u"Building ARM setup package (1 of 2)...");
-    progress.BeginStep(4);
-    progress.SetProgressMax(100);
-    progress.SetProgressPos(50);
+    progress.SetStatus(u"Building ARM setup package (1 of 2)...");
+    progress.BeginStep(vx::TBuildStep::Compressing);
+    progress.SetMax(100);
+    progress.SetPosition(50);
     progress.AddReportLine(u"Compression rate: 0%");
-    progress.EndStep(4);
-    progress.SetBuildCaption(u"Building X86 setup package (2 of 2)...");
+    progress.EndStep(vx::TBuildStep::Compressing);
+    progress.SetStatus(u"Building X86 setup package (2 of 2)...");
     progress.ShowProgress(false);
     return {report.Text(), status.Text()};
 }

@@ -3,25 +3,16 @@
 #include "project/CodePage.h"
 
 #include <algorithm>
-#include <array>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace vx {
 namespace {
 
-constexpr std::array<const char*, 5> kStepCaptions = {
-    "Updating packages' information", "Saving Setup information",
-    "Saving Setup messages and dialogs", "Compressing packages", "Closing setup package"};
-
 constexpr int kBarWidth = 12;
 constexpr int kDefaultColumns = 80;
 // Back to the start of the line and erase it.
 constexpr char kEraseLine[] = "\r\033[K";
-
-const char* StepCaption(int step) {
-    return step >= 1 && step <= 5 ? kStepCaptions[step - 1] : "";
-}
 
 int TerminalColumns(std::FILE* stream) {
     winsize size{};
@@ -75,7 +66,7 @@ void ConsoleBuildProgress::AddReportLine(const std::u16string& text) {
         Redraw();
 }
 
-void ConsoleBuildProgress::SetBuildCaption(const std::u16string& text) {
+void ConsoleBuildProgress::SetStatus(const std::u16string& text) {
     caption_ = WideToUtf8(text);
     percent_ = -1;
     if (OneLine())
@@ -84,28 +75,28 @@ void ConsoleBuildProgress::SetBuildCaption(const std::u16string& text) {
         PrintLine(caption_);
 }
 
-void ConsoleBuildProgress::BeginStep(int step) {
-    step_ = step;
+void ConsoleBuildProgress::BeginStep(TBuildStep step) {
+    step_ = WideToUtf8(BuildStepCaption(step));
     percent_ = -1;
     if (OneLine())
         Redraw();
-    else if (style_.detail == ProgressDetail::Verbose && step_ >= 1 && step_ <= 5)
-        PrintLine(std::string("  ") + StepCaption(step) + "...");
+    else if (style_.detail == ProgressDetail::Verbose)
+        PrintLine("  " + step_ + "...");
 }
 
-void ConsoleBuildProgress::EndStep(int) {
+void ConsoleBuildProgress::EndStep(TBuildStep) {
     if (!OneLine())
         ClearBar();
-    step_ = 0;
+    step_.clear();
     percent_ = -1;
 }
 
-void ConsoleBuildProgress::SetProgressMax(std::uint32_t max) {
+void ConsoleBuildProgress::SetMax(std::uint32_t max) {
     max_ = max;
 }
 
-void ConsoleBuildProgress::SetProgressPos(std::uint32_t pos) {
-    if (!style_.terminal || style_.detail == ProgressDetail::Quiet || step_ == 0 || max_ == 0)
+void ConsoleBuildProgress::SetPosition(std::uint32_t pos) {
+    if (!style_.terminal || style_.detail == ProgressDetail::Quiet || step_.empty() || max_ == 0)
         return;
     const int percent = static_cast<int>(std::min<std::uint64_t>(pos, max_) * 100 / max_);
     if (percent == percent_)
@@ -144,9 +135,8 @@ void ConsoleBuildProgress::Redraw() {
     if (verbose && percent_ < 0)
         return;
     const std::string line =
-        StatusLine(verbose ? std::string() : caption_,
-                   verbose || step_ == 0 ? std::string() : std::string(StepCaption(step_)),
-                   percent_, TerminalColumns(status_));
+        StatusLine(verbose ? std::string() : caption_, verbose ? std::string() : step_, percent_,
+                   TerminalColumns(status_));
     std::fprintf(status_, "%s%s", kEraseLine, line.c_str());
     std::fflush(status_);
     barShown_ = true;

@@ -31,11 +31,11 @@ public:
     ConsoleBuildProgress(std::FILE* report, std::FILE* status, UserMessages& messages,
                          ProgressStyle style);
     void AddReportLine(const std::u16string& text) override;
-    void SetBuildCaption(const std::u16string& text) override;
-    void BeginStep(int step) override;
-    void EndStep(int step) override;
-    void SetProgressMax(std::uint32_t max) override;
-    void SetProgressPos(std::uint32_t pos) override;
+    void SetStatus(const std::u16string& text) override;
+    void BeginStep(TBuildStep step) override;
+    void EndStep(TBuildStep step) override;
+    void SetMax(std::uint32_t max) override;
+    void SetPosition(std::uint32_t pos) override;
     void ShowProgress(bool on) override;
     void ReportError(const std::u16string& text) override;
 
@@ -50,7 +50,7 @@ private:
     UserMessages& messages_;
     ProgressStyle style_;
     bool barShown_ = false;
-    int step_ = 0;
+    std::string step_; // the running step's caption; empty between steps
     std::uint32_t max_ = 0;
     int percent_ = -1;
     std::string caption_;
