@@ -55,8 +55,12 @@ TSetupDialogsPage::TSetupDialogsPage(PageShell& shell, QWidget* parent)
     btnEditDialog->setObjectName(QStringLiteral("btnEditDialog"));
     btnEditDialog->setEnabled(false);
     btnEditDialog->setAutoDefault(false);
+    btnPreviewDevice = new QPushButton(tr("Preview on &Device"), this);
+    btnPreviewDevice->setObjectName(QStringLiteral("btnPreviewDevice"));
+    btnPreviewDevice->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(btnPreviewDevice);
     buttons->addWidget(btnEditDialog);
     layout->addLayout(buttons);
 
@@ -66,6 +70,7 @@ TSetupDialogsPage::TSetupDialogsPage(PageShell& shell, QWidget* parent)
     connect(lvDialogs, &QListWidget::itemDoubleClicked, this,
             &TSetupDialogsPage::btnEditDialogClick);
     connect(btnEditDialog, &QPushButton::clicked, this, &TSetupDialogsPage::btnEditDialogClick);
+    connect(btnPreviewDevice, &QPushButton::clicked, this, &TSetupDialogsPage::PreviewOnDevice);
 }
 
 void TSetupDialogsPage::LoadStep(const ProjectState& project) {

@@ -25,6 +25,8 @@ signals:
     // Edit Dialog on a row: the dialog's IncludedDialogs bit (0 for the
     // Installing dialog) and its caption.
     void EditDialog(int bit, const QString& caption);
+    // Preview on Device: the window builds and shows the setup package.
+    void PreviewOnDevice();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +38,7 @@ private:
 
     QListWidget* lvDialogs;
     QPushButton* btnEditDialog;
+    QPushButton* btnPreviewDevice;
     int FInstallingRow = -1;
     bool FFilling = false;
 };

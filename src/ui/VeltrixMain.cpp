@@ -7,9 +7,11 @@
 #include "project/SystemFuncs.h"
 #include "texts/FloatingWindow.h"
 #include "texts/MessagesPage.h"
+#include "texts/SetupDialogsPage.h"
 #include "ui/AboutVX.h"
 #include "ui/BuildInfoPage.h"
 #include "ui/BuildSetupPage.h"
+#include "ui/DevicePreview.h"
 #include "ui/FileDialogs.h"
 #include "ui/FilesNotFoundError.h"
 #include "ui/MainInfoPage.h"
@@ -112,6 +114,7 @@ TVeltrixMainForm::TVeltrixMainForm(ProjectState& project, bool buildMode)
     : project_(project), messages_(this), FBuildMode(buildMode) {
     setObjectName("VeltrixMainForm");
     buildView_ = std::make_unique<BuildView>(*this);
+    preview_ = std::make_unique<TDevicePreview>(*this, this);
     CreateStatusBar();
     CreateActions();
     CreateMenus();
@@ -215,6 +218,7 @@ void TVeltrixMainForm::CreateActions() {
     mnuBuildInfo = make("mnuBuildInfo", tr("B&uild Information"));
     mnuBuild = make("mnuBuild", tr("&Build Setup"), "build");
     mnuSetupInfo = make("mnuSetupInfo", tr("Setup &Information"));
+    mnuPreviewDevice = make("mnuPreviewDevice", tr("&Preview on Device..."));
     mnuTutorial = make("mnuTutorial", tr("Veltrix &Tutorial..."), "tutorial");
     mnuAbout = make("mnuAbout", tr("&About Veltrix..."), "about");
 
@@ -261,6 +265,7 @@ void TVeltrixMainForm::CreateActions() {
     connect(btnBuild, &QAction::triggered, mnuBuild, &QAction::trigger);
     connect(mnuSetupInfo, &QAction::triggered, this,
             [this] { NavigateTo(TWizardStep::SetupInformation, false); });
+    connect(mnuPreviewDevice, &QAction::triggered, this, &TVeltrixMainForm::mnuPreviewDeviceClick);
     connect(mnuTutorial, &QAction::triggered, this, &TVeltrixMainForm::mnuTutorialClick);
     connect(mnuAbout, &QAction::triggered, this, &TVeltrixMainForm::mnuAboutClick);
     connect(btnHelp, &QAction::triggered, this, &TVeltrixMainForm::mnuAboutClick);
@@ -314,6 +319,8 @@ void TVeltrixMainForm::CreateMenus() {
     mnuBuildMenu->addAction(mnuBuildInfo);
     mnuBuildMenu->addAction(mnuBuild);
     mnuBuildMenu->addAction(mnuSetupInfo);
+    mnuBuildMenu->addSeparator();
+    mnuBuildMenu->addAction(mnuPreviewDevice);
 
     mnuHelp = bar->addMenu(tr("&Help"));
     mnuHelp->setObjectName("mnuHelp");
@@ -487,6 +494,9 @@ void TVeltrixMainForm::ConnectPages() {
         mnuEditPackage->setEnabled(on);
         btnRemovePackage->setEnabled(on);
     });
+    // The Setup Dialogs page offers the preview too, once the window shows it.
+    if (auto* dialogs = qobject_cast<TSetupDialogsPage*>(pgSetupDialogs))
+        connect(dialogs, &TSetupDialogsPage::PreviewOnDevice, mnuPreviewDevice, &QAction::trigger);
     connect(grpProcessors, &QActionGroup::triggered, this, [this](QAction* item) {
         btnShowProcessors->setText(item->text().remove('&'));
         pgPackages->SetProcessorFilter(static_cast<TPackageProcessor>(item->data().toInt()));
@@ -871,6 +881,15 @@ std::string TVeltrixMainForm::TutorialPath() {
     return (std::filesystem::path(ProgramDir()) / VELTRIX_DOC_FROM_BIN / "Tutorial.pdf")
         .lexically_normal()
         .string();
+}
+
+// What the author sees is what the project holds: the shown page is stored
+// first, as before a save.
+void TVeltrixMainForm::mnuPreviewDeviceClick() {
+    if (!ValidateStep(FCurrentStep))
+        return;
+    StoreStep(FCurrentStep);
+    preview_->Run();
 }
 
 void TVeltrixMainForm::mnuTutorialClick() {

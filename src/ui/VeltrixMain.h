@@ -30,6 +30,7 @@ namespace vx {
 
 class TBuildInfoPage;
 class TBuildSetupPage;
+class TDevicePreview;
 class TFloatingVariables;
 class TMainInfoPage;
 class TNavigationBar;
@@ -85,7 +86,7 @@ public:
     QAction *mnuProjectManager, *mnuMainToolbar, *mnuPackagesToolbar;
     QAction *mnuMainInfo, *mnuSetupMessages, *mnuSetupDialogs, *mnuPackages;
     QAction *mnuAddPackage, *mnuRemovePackage, *mnuEditPackage;
-    QAction *mnuBuildInfo, *mnuBuild, *mnuSetupInfo;
+    QAction *mnuBuildInfo, *mnuBuild, *mnuSetupInfo, *mnuPreviewDevice;
     QAction *mnuTutorial, *mnuAbout;
     QToolBar *tbMain, *tbPackages;
     QAction *btnNew, *btnOpen, *btnSave, *btnBuild, *btnProjectManager, *btnHelp;
@@ -148,6 +149,7 @@ private:
     void mnuSaveAsClick();
     void mruRecentFilesClick(const std::string& path);
     void mnuTutorialClick();
+    void mnuPreviewDeviceClick();
     void mnuAboutClick();
 
     ProjectState& project_;
@@ -155,6 +157,7 @@ private:
     std::unique_ptr<WindowProgress> progress_;
     std::unique_ptr<BuildView> buildView_;
     TFloatingVariables* palette_ = nullptr;
+    std::unique_ptr<TDevicePreview> preview_;
     TRecentFiles mruRecentFiles;
     QList<QAction*> recentActions_;
     QAction* recentSeparator_ = nullptr;
