@@ -14,6 +14,10 @@ namespace vx::device {
 namespace fs = std::filesystem;
 
 bool ParseEmulatorArgs(int argc, char** argv, EmulatorOptions& o, std::string& error) {
+    if (argc >= 2 && argv[1][0] == '-') {
+        error = std::string("unknown option '") + argv[1] + "'";
+        return false;
+    }
     if (argc < 3 || std::strcmp(argv[1], "run") != 0) {
         error = "expected \"run SETUP.exe\"";
         return false;
@@ -61,7 +65,7 @@ bool ParseEmulatorArgs(int argc, char** argv, EmulatorOptions& o, std::string& e
             if (!value(o.Script))
                 return false;
         } else {
-            error = "unknown option \"" + arg + "\"";
+            error = "unknown option '" + arg + "'";
             return false;
         }
     }

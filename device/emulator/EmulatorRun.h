@@ -25,10 +25,21 @@ struct EmulatorOptions {
     bool Gui = false;
 };
 
-inline constexpr char kEmulatorUsage[] =
-    "usage: veltrix-device run SETUP.exe --device DIR [--cpu ARM|MIPS|SH3|SH4|X86]\n"
+inline constexpr char kEmulatorHelp[] =
+    "Usage: veltrix-device run SETUP.exe --device DIR [--cpu ARM|MIPS|SH3|SH4|X86]\n"
     "                      [--free-space BYTES] [--args TEXT] [--script ACTIONS] [--gui]\n"
-    "script actions (comma-separated): next, back, cancel, accept, decline,\n"
+    "Run a setup package on an emulated Windows CE device kept in a folder.\n"
+    "\n"
+    "  --device DIR        the device's root folder (made when missing)\n"
+    "  --cpu NAME          the device's processor (default: the setup package's own)\n"
+    "  --free-space BYTES  the free space the device reports (default: the host's)\n"
+    "  --args TEXT         the command line the setup package is started with\n"
+    "  --script ACTIONS    answer the pages without a window and print them\n"
+    "  --gui               show the device in a window\n"
+    "  --help              display this help and exit\n"
+    "  --version           output version information and exit\n"
+    "\n"
+    "Script actions (comma-separated): next, back, cancel, accept, decline,\n"
     "  default-location, custom-location, tick:NAME, untick:NAME, dest:PATH (may be\n"
     "  empty), expand:PATH, select:PATH, link:TARGET, cancel:package N [block M],\n"
     "  yes, no, auto (accept the defaults, accept the licence and install);\n"

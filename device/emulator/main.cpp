@@ -4,6 +4,7 @@
 #include "CabinetPlan.h"
 #include "EmulatorRun.h"
 #include "project/SystemFuncs.h"
+#include "app/common/CommandLine.h"
 #ifdef VX_DEVICE_GUI
 #include "GuiDevice.h"
 #endif
@@ -11,10 +12,13 @@
 #include <iostream>
 
 static int ProgramMain(int argc, char** argv) {
+    if (const auto done =
+            vx::cli::HandleHelpOrVersion({"veltrix-device", vx::device::kEmulatorHelp}, argc, argv))
+        return *done;
     vx::device::EmulatorOptions options;
     std::string error;
     if (!vx::device::ParseEmulatorArgs(argc, argv, options, error)) {
-        std::cerr << "veltrix-device: " << error << "\n" << vx::device::kEmulatorUsage;
+        std::cerr << "veltrix-device: " << error << "; see 'veltrix-device --help'\n";
         return 2;
     }
     vx::device::GuiRunner gui;

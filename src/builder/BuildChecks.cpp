@@ -26,6 +26,21 @@ bool FileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+char FoldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Alphabetical order without regard to ASCII letter case; paths that differ
+// only in case keep a fixed order among themselves.
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+    const bool less =
+        std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                     [](char x, char y) { return FoldAscii(x) < FoldAscii(y); });
+    if (less || !EqualsAsciiNoCase(a, b))
+        return less;
+    return a < b;
+}
+
 } // namespace
 
 bool IsPackageInProject(const ProjectState& project, const std::string& path) {
@@ -92,12 +107,12 @@ std::vector<std::string> MissingPackageFiles(const ProjectState& project, Progre
             missing.push_back(p->FileName);
         SetProgress(progress, ++looked);
     }
-    std::sort(missing.begin(), missing.end());
+    std::sort(missing.begin(), missing.end(), LessIgnoringCase);
     return missing;
 }
 
 bool CheckPackageFiles(const ProjectState& project, UserMessages* messages, ProgressSink* progress,
-                       StatusSink* status) {
+                       StatusSink* status, const ShowFilesNotFound& showMissing) {
     if (status)
         status->SetStatus(u"Checking included packages...");
     ProcessPaintMessages();
@@ -106,6 +121,10 @@ bool CheckPackageFiles(const ProjectState& project, UserMessages* messages, Prog
         status->SetStatus(kIdleStatusText);
     if (missing.empty())
         return false;
+    if (showMissing) {
+        showMissing(missing);
+        return true;
+    }
     // The "Files not found" window: its texts and list in one message.
     std::u16string text = u"You have included in your project files that do not exist any more. "
                           u"Veltrix cannot continue building your project.\n\nFiles not found";
@@ -121,16 +140,16 @@ bool CheckBeforeBuild(const ProjectState& project, UserMessages* messages,
     switch (CheckBuildSettings(project, messages)) {
     case kNoOutputDir:
         if (shell.goToStep)
-            shell.goToStep(4);
+            shell.goToStep(TWizardStep::BuildInformation);
         if (shell.focusOutputDir)
             shell.focusOutputDir();
         return false;
     case kNoPackages:
         if (shell.goToStep)
-            shell.goToStep(3);
+            shell.goToStep(TWizardStep::Packages);
         return false;
     default:
-        return !CheckPackageFiles(project, messages, progress, status);
+        return !CheckPackageFiles(project, messages, progress, status, shell.showFilesNotFound);
     }
 }
 

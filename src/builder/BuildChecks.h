@@ -2,6 +2,7 @@
 // Checks before a build, and the queries on the package list that the
 // packages page and the build share.
 
+#include "builder/BuildProgress.h"
 #include "project/Sinks.h"
 #include "project/VeltrixData.h"
 
@@ -33,19 +34,25 @@ inline constexpr int kNoPackages = 2;
 // warning through messages when one is given.
 int CheckBuildSettings(const ProjectState& project, UserMessages* messages);
 
-// The packages whose file no longer exists, sorted alphabetically.
+// The packages whose file no longer exists, sorted alphabetically without
+// regard to letter case.
 std::vector<std::string> MissingPackageFiles(const ProjectState& project,
                                              ProgressSink* progress = nullptr);
 
+// Shows the "Files not found" list (sorted) to the author.
+using ShowFilesNotFound = std::function<void(const std::vector<std::string>& missing)>;
+
 // True when at least one package file is missing; the "Files not found"
-// list has then been shown through messages.
+// list has then been shown, by showMissing when given, else through messages.
 bool CheckPackageFiles(const ProjectState& project, UserMessages* messages,
-                       ProgressSink* progress = nullptr, StatusSink* status = nullptr);
+                       ProgressSink* progress = nullptr, StatusSink* status = nullptr,
+                       const ShowFilesNotFound& showMissing = {});
 
 // What the gate asks of the shell.
 struct TBuildGateShell {
-    std::function<void(int step)> goToStep;
+    std::function<void(TWizardStep step)> goToStep;
     std::function<void()> focusOutputDir;
+    ShowFilesNotFound showFilesNotFound; // empty: the list goes through messages
 };
 
 // The gate before the Build Setup step: true when the build may start.

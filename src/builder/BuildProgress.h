@@ -1,33 +1,78 @@
 #pragma once
 // What the build pipeline tells the world: the Build Setup page, the status
-// bar's progress bar, the report memo and error boxes in the window; stderr
-// and stdout in the unattended build. Every operation does nothing by default.
+// bar and its progress bar, the report memo and error boxes in the window;
+// stderr and stdout in the unattended build. The progress bar and the status
+// text are the core's ProgressSink and StatusSink; the rest is the build's
+// own. Every operation does nothing by default.
+
+#include "project/Sinks.h"
 
 #include <cstdint>
 #include <string>
 
 namespace vx {
 
-class BuildProgress {
+// The wizard steps of the main window.
+enum class TWizardStep : int {
+    MainInformation = 0,
+    SetupMessages = 1,
+    SetupDialogs = 2,
+    Packages = 3,
+    BuildInformation = 4,
+    BuildSetup = 5,
+    SetupInformation = 6,
+};
+
+// The steps of writing one setup package, in the order they run.
+enum class TBuildStep : int {
+    UpdatingPackages = 1,
+    SavingSetupInfo = 2,
+    SavingMessages = 3,
+    Compressing = 4,
+    Closing = 5,
+};
+inline constexpr TBuildStep kBuildSteps[] = {
+    TBuildStep::UpdatingPackages, TBuildStep::SavingSetupInfo, TBuildStep::SavingMessages,
+    TBuildStep::Compressing, TBuildStep::Closing};
+
+// The caption of a build step, as the Build Setup page and the console show it.
+inline const char16_t* BuildStepCaption(TBuildStep step) {
+    switch (step) {
+    case TBuildStep::UpdatingPackages:
+        return u"Updating packages' information";
+    case TBuildStep::SavingSetupInfo:
+        return u"Saving Setup information";
+    case TBuildStep::SavingMessages:
+        return u"Saving Setup messages and dialogs";
+    case TBuildStep::Compressing:
+        return u"Compressing packages";
+    case TBuildStep::Closing:
+        return u"Closing setup package";
+    }
+    return u"";
+}
+
+class BuildProgress : public ProgressSink, public StatusSink {
 public:
-    virtual ~BuildProgress() = default;
+    // The progress bar: the range and position within the running step.
+    void SetMax(std::uint32_t /*max*/) override {}
+    void SetPosition(std::uint32_t /*position*/) override {}
+    // The caption of the setup package being built ("Building ARM setup
+    // package (1 of 2)...").
+    void SetStatus(const std::u16string& /*text*/) override {}
+
     virtual void ClearReport() {}
     // An empty text appends an empty line.
     virtual void AddReportLine(const std::u16string& /*text*/) {}
-    virtual void SetBuildCaption(const std::u16string& /*text*/) {}
     virtual void ResetStepIndicators() {}
-    // Steps 1-5: updating packages, setup information, messages, compressing,
-    // closing.
-    virtual void BeginStep(int /*step*/) {}
-    virtual void EndStep(int /*step*/) {}
+    virtual void BeginStep(TBuildStep /*step*/) {}
+    virtual void EndStep(TBuildStep /*step*/) {}
     virtual void ShowBuildPage() {}
     virtual void ShowProgress(bool /*on*/) {}
-    virtual void SetProgressMax(std::uint32_t /*max*/) {}
-    virtual void SetProgressPos(std::uint32_t /*pos*/) {}
+    // The status text shown when no operation runs.
     virtual void SetStatusIdle() {}
     virtual void ReportError(const std::u16string& /*text*/) {}
-    // Wizard step of the main window.
-    virtual void GoToStep(int /*step*/) {}
+    virtual void GoToStep(TWizardStep /*step*/) {}
 };
 
 } // namespace vx

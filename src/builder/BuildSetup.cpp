@@ -101,19 +101,19 @@ private:
         progress_.AddReportLine(line);
         Paint();
     }
-    void Begin(int step, std::uint32_t max) {
+    void Begin(TBuildStep step, std::uint32_t max) {
         progress_.BeginStep(step);
-        progress_.SetProgressMax(max);
-        progress_.SetProgressPos(0);
+        progress_.SetMax(max);
+        progress_.SetPosition(0);
         position_ = 0;
         Paint();
     }
     void Advance() {
-        progress_.SetProgressPos(++position_);
+        progress_.SetPosition(++position_);
         Paint();
     }
-    void End(int step) {
-        progress_.SetProgressPos(0);
+    void End(TBuildStep step) {
+        progress_.SetPosition(0);
         progress_.EndStep(step);
         Paint();
     }
@@ -143,7 +143,7 @@ private:
 };
 
 void SetupPackageWriter::UpdatePackages() {
-    Begin(1, static_cast<std::uint32_t>(packages_.size()));
+    Begin(TBuildStep::UpdatingPackages, static_cast<std::uint32_t>(packages_.size()));
     for (TPACKAGEFILE* p : packages_) {
         if (p->ManualProcessor == 0)
             RefreshPackage(*p, true);
@@ -154,7 +154,7 @@ void SetupPackageWriter::UpdatePackages() {
         total_ += p->FileSize;
         Advance();
     }
-    End(1);
+    End(TBuildStep::UpdatingPackages);
     Report(u"Uncompressed Windows CE packages' size: " + Number(total_) + u" bytes");
 }
 
@@ -190,7 +190,7 @@ int SetupPackageWriter::WriteSetupInformation() {
             return file_.Failed() ? kBuildE1 : kBuildE3;
         Advance();
     }
-    End(2);
+    End(TBuildStep::SavingSetupInfo);
     return kBuildOk;
 }
 
@@ -208,7 +208,7 @@ std::u16string SetupPackageWriter::MessageText(std::size_t m) const {
 
 int SetupPackageWriter::WriteMessages() {
     const auto count = static_cast<std::uint32_t>(project_.Messages.size());
-    Begin(3, count);
+    Begin(TBuildStep::SavingMessages, count);
     if (!format::WriteU32(file_, count))
         return kBuildE1;
     for (std::size_t m = 0; m < count; ++m) {
@@ -216,13 +216,13 @@ int SetupPackageWriter::WriteMessages() {
             return file_.Failed() ? kBuildE1 : kBuildE3;
         Advance();
     }
-    End(3);
+    End(TBuildStep::SavingMessages);
     return kBuildOk;
 }
 
 int SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_t& done) {
     auto onProgress = [this](std::uint32_t percent) {
-        progress_.SetProgressPos(percent);
+        progress_.SetPosition(percent);
         Paint();
     };
     const auto earlier = written_.find(&package);
@@ -248,7 +248,7 @@ int SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_t& done)
 }
 
 int SetupPackageWriter::WritePackages() {
-    Begin(4, 100);
+    Begin(TBuildStep::Compressing, 100);
     std::uint64_t done = 0;
     for (TPACKAGEFILE* p : packages_) {
         if (!OffsetFits())
@@ -257,12 +257,12 @@ int SetupPackageWriter::WritePackages() {
         if (const int code = WritePackage(*p, done); code != kBuildOk)
             return code;
     }
-    End(4);
+    End(TBuildStep::Compressing);
     return kBuildOk;
 }
 
 int SetupPackageWriter::Close() {
-    Begin(5, static_cast<std::uint32_t>(packages_.size() + 1));
+    Begin(TBuildStep::Closing, static_cast<std::uint32_t>(packages_.size() + 1));
     // The trailer goes right after the last block stream; offsets must stay
     // within what a u32 can say.
     if (!OffsetFits() || !format::WriteTrailer(file_, runtimeSize_) || !OffsetFits())
@@ -279,7 +279,7 @@ int SetupPackageWriter::Close() {
     Report(u"Final setup package size: " + Number(size) + u" bytes");
     const std::uint32_t rate = size < total_ ? 100 - Percent(size, total_) : 0;
     Report(u"Compression rate: " + Number(rate) + u"%");
-    End(5);
+    End(TBuildStep::Closing);
     return kBuildOk;
 }
 
@@ -304,7 +304,7 @@ int SetupPackageWriter::Write(TPackageProcessor processor,
 
     UpdatePackages();
 
-    Begin(2, static_cast<std::uint32_t>(packages_.size() + 7));
+    Begin(TBuildStep::SavingSetupInfo, static_cast<std::uint32_t>(packages_.size() + 7));
     // The software name becomes a file name: a separator in it would put the
     // setup package outside the output directory.
     if (project_.SoftwareName.find_first_of(u"/\0", 0, 2) != std::u16string::npos)
@@ -348,7 +348,7 @@ void Fail(BuildProgress& progress, int code, const std::u16string& detail = {}) 
         u"An error occorred during the last build, the packages were not built successfully.");
     ProcessPaintMessages();
     progress.ReportError(message);
-    progress.GoToStep(0);
+    progress.GoToStep(TWizardStep::MainInformation);
     ProcessPaintMessages();
 }
 
@@ -387,6 +387,15 @@ bool RuntimeExists(TPackageProcessor processor, TDevicePlatform platform) {
     return true;
 }
 
+std::vector<TPackageProcessor> PlannedProcessors(const ProjectState& project) {
+    std::vector<TPackageProcessor> processors;
+    const bool all = HasPackagesFor(project, ppAll);
+    for (TPackageProcessor p = ppARM; p <= ppX86; ++p)
+        if ((all || HasPackagesFor(project, p)) && RuntimeExists(p, project.Platform))
+            processors.push_back(p);
+    return processors;
+}
+
 std::string SetupPackagePath(const ProjectState& project, TPackageProcessor processor) {
     std::string dir = project.OutputDir;
     if (!dir.empty() && dir.back() != '/')
@@ -396,17 +405,15 @@ std::string SetupPackagePath(const ProjectState& project, TPackageProcessor proc
 
 int BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
                const BuildOptions& options) {
-    std::vector<TPackageProcessor> processors;
-    const bool all = HasPackagesFor(project, ppAll);
-    for (TPackageProcessor p = ppARM; p <= ppX86; ++p)
-        if ((all || HasPackagesFor(project, p)) && RuntimeExists(p, project.Platform))
-            processors.push_back(p);
+    std::vector<TPackageProcessor> processors = PlannedProcessors(project);
+    if (options.onlyProcessor != ppAll)
+        std::erase_if(processors, [&](TPackageProcessor p) { return p != options.onlyProcessor; });
     const auto planned = processors.size();
 
     // A file-size limit is to fail the write, which is reported, rather than
     // end the program halfway through a setup package.
     std::signal(SIGXFSZ, SIG_IGN);
-    progress.SetProgressPos(0);
+    progress.SetPosition(0);
     progress.ShowProgress(true);
     progress.ClearReport();
     progress.AddReportLine(UpperCase(project.SoftwareName) + u" SETUP PACKAGES INFORMATION");
@@ -422,8 +429,8 @@ int BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
     std::map<const TPACKAGEFILE*, WrittenStream> written;
     std::size_t ordinal = 1;
     for (TPackageProcessor p : processors) {
-        progress.SetBuildCaption(u"Building " + ProcessorName(p) + u" setup package (" +
-                                 Number(ordinal) + u" of " + Number(planned) + u")...");
+        progress.SetStatus(u"Building " + ProcessorName(p) + u" setup package (" + Number(ordinal) +
+                           u" of " + Number(planned) + u")...");
         progress.ResetStepIndicators();
         progress.ShowBuildPage();
         ProcessPaintMessages();
@@ -440,7 +447,7 @@ int BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
     progress.AddReportLine(u"");
     progress.AddReportLine(u"The packages were built successfully.");
     if (showSummary)
-        progress.GoToStep(6);
+        progress.GoToStep(TWizardStep::SetupInformation);
     progress.ShowProgress(false);
     progress.SetStatusIdle();
     ProcessPaintMessages();

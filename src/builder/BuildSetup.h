@@ -9,6 +9,7 @@
 #include "project/VeltrixData.h"
 
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -25,6 +26,8 @@ struct BuildOptions {
     // A package that goes into several setup packages is compressed once: the
     // later ones copy its block stream from the first.
     bool reuseBlockStreams = true;
+    // ppAll: every setup package; a processor: only that one's.
+    TPackageProcessor onlyProcessor = ppAll;
 };
 
 // "_PPC", "_HPC", "_PSPC" or "_PPC4"; any other platform gives "_PSPC".
@@ -32,6 +35,10 @@ std::u16string PlatformSuffix(TDevicePlatform platform);
 
 // Whether a device runtime exists for the processor (1-5) on the platform.
 bool RuntimeExists(TPackageProcessor processor, TDevicePlatform platform);
+
+// The processors whose setup packages a build writes, in the order it writes
+// them: those the packages need and the platform has a runtime for.
+std::vector<TPackageProcessor> PlannedProcessors(const ProjectState& project);
 
 // The path of the setup package for the processor.
 std::string SetupPackagePath(const ProjectState& project, TPackageProcessor processor);

@@ -38,6 +38,10 @@ public:
     // Skips the substitute byte that follows "\u".
     void SkipByte();
 
+    // Open groups at the scan position (lowered by every "}", also by those
+    // consumed inside skipped groups and font entries; may go below 0).
+    std::int64_t Depth() const { return depth_; }
+
 private:
     std::string_view rtf_;
     std::size_t pos_ = 0;

@@ -105,6 +105,7 @@ TEST(BuildChecks, MissingFilesAreListedOnceSorted) {
     AddPackage(project, dir / "zeta.cab", vx::ppAll);
     AddPackage(project, dir / "here.cab", vx::ppAll);
     AddPackage(project, dir / "alpha.cab", vx::ppARM);
+    AddPackage(project, dir / "Beta.cab", vx::ppARM);
     ScriptedMessages messages;
     EXPECT_TRUE(vx::CheckPackageFiles(project, &messages));
     ASSERT_EQ(messages.texts.size(), 1u);
@@ -112,7 +113,16 @@ TEST(BuildChecks, MissingFilesAreListedOnceSorted) {
               u"You have included in your project files that do not exist any more. Veltrix "
               u"cannot continue building your project.\n\nFiles not found\n" +
                   vx::Utf8ToWide((dir / "alpha.cab").string()) + u"\n" +
+                  vx::Utf8ToWide((dir / "Beta.cab").string()) + u"\n" +
                   vx::Utf8ToWide((dir / "zeta.cab").string()));
+    std::vector<std::string> shown;
+    EXPECT_TRUE(vx::CheckPackageFiles(project, &messages, nullptr, nullptr,
+                                      [&](const std::vector<std::string>& m) { shown = m; }));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{(dir / "alpha.cab").string(), (dir / "Beta.cab").string(),
+                                        (dir / "zeta.cab").string()}));
+    EXPECT_EQ(messages.texts.size(), 1u); // the list went to the shell's dialog alone
+    project.Packages.erase(project.Packages.begin() + 3);
     project.Packages.erase(project.Packages.begin() + 2);
     project.Packages.erase(project.Packages.begin());
     EXPECT_FALSE(vx::CheckPackageFiles(project, &messages));
@@ -125,7 +135,8 @@ TEST(BuildChecks, CheckBeforeBuildSendsTheWizardToWhatIsMissing) {
     ScriptedMessages messages;
     std::vector<int> steps;
     int focused = 0;
-    const vx::TBuildGateShell shell{[&](int s) { steps.push_back(s); }, [&] { ++focused; }};
+    const vx::TBuildGateShell shell{
+        [&](vx::TWizardStep s) { steps.push_back(static_cast<int>(s)); }, [&] { ++focused; }, {}};
     EXPECT_FALSE(vx::CheckBeforeBuild(project, &messages, shell));
     const auto cab = MakeLegacyPackage(dir.path(), "a.cab", "A", 0, {1});
     AddPackage(project, cab, vx::ppAll);

@@ -26,12 +26,12 @@ public:
         ++cleared;
     }
     void AddReportLine(const std::u16string& text) override { report.push_back(text); }
-    void SetBuildCaption(const std::u16string& text) override { captions.push_back(text); }
-    void BeginStep(int s) override { steps.push_back(s); }
-    void EndStep(int s) override { steps.push_back(-s); }
+    void SetStatus(const std::u16string& text) override { captions.push_back(text); }
+    void BeginStep(vx::TBuildStep s) override { steps.push_back(static_cast<int>(s)); }
+    void EndStep(vx::TBuildStep s) override { steps.push_back(-static_cast<int>(s)); }
     void ShowProgress(bool on) override { progressShown = on; }
     void ReportError(const std::u16string& text) override { errors.push_back(text); }
-    void GoToStep(int step) override { wizard.push_back(step); }
+    void GoToStep(vx::TWizardStep step) override { wizard.push_back(static_cast<int>(step)); }
     std::u16string ReportText() const;
 };
 

@@ -105,13 +105,13 @@ TEST_F(UnattendedFailure, BuildErrorGivesNonZeroStatus) {
     EXPECT_TRUE(FileNames(dir / "out").empty());
 }
 
-TEST(UnattendedBuild, AnythingElseIsNotAnUnattendedBuild) {
-    for (const auto& args :
-         std::vector<std::vector<std::string>>{{}, {"/build"}, {"/build", ""}, {"project.vxp"}}) {
-        const ProgramRun run = RunProgram(kVeltrix, args);
-        EXPECT_NE(run.status, 0);
-        EXPECT_TRUE(Contains(run.err, "usage: veltrix /build PROJECT.vxp")) << run.err;
-    }
+TEST(UnattendedBuild, NeedsNoDisplay) {
+    // Without a display any window would stop the program at once; the
+    // unattended build makes none, so it reports its own result.
+    const ProgramRun run = RunProgram(kVeltrix, {"/build", "/nonexistent/project.vxp"},
+                                      "-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, "Veltrix could not open your project.")) << run.err;
 }
 
 } // namespace

@@ -246,7 +246,12 @@ int RunSetupInfo(const std::vector<std::string>& argsIn) {
 
 } // namespace
 
-VX_TOOL_COMMAND(registeredIdentify, "identify", "identify [--json] CAB...", RunIdentify);
-VX_TOOL_COMMAND(registeredSetupInfo, "setupinfo", "setupinfo [--json] CAB", RunSetupInfo);
+VX_TOOL_COMMAND(registeredIdentify, "identify", "identify [--json] CAB...",
+                "Identify Windows CE packages: the application name and the processor of each.",
+                RunIdentify);
+VX_TOOL_COMMAND(registeredSetupInfo, "setupinfo", "setupinfo [--json] CAB",
+                "Show the setup information inside a Windows CE package: directories, files,\n"
+                "registry values and shortcuts.",
+                RunSetupInfo);
 
 } // namespace vx::tool

@@ -158,7 +158,11 @@ int RunVerify(const std::vector<std::string>& args) {
 
 } // namespace
 
-VX_TOOL_COMMAND(inspectRegistered, "inspect", "inspect [--json] SETUP.exe", RunShowContents);
-VX_TOOL_COMMAND(verifyRegistered, "verify", "verify SETUP.exe", RunVerify);
+VX_TOOL_COMMAND(inspectRegistered, "inspect", "inspect [--json] SETUP.exe",
+                "Show what a setup package holds: names, options, setup texts and packages.",
+                RunShowContents);
+VX_TOOL_COMMAND(verifyRegistered, "verify", "verify SETUP.exe",
+                "Check every stream of a setup package; exit 0 when all of them read back.",
+                RunVerify);
 
 } // namespace vx::tool

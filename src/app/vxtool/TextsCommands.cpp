@@ -143,8 +143,16 @@ int RunImportMessages(const std::vector<std::string>& args) {
 
 } // namespace
 
-VX_TOOL_COMMAND(kRtf2HtmlCommand, "rtf2html", kRtf2HtmlUsage, RunRtf2Html);
-VX_TOOL_COMMAND(kExportMessagesCommand, "export-messages", kExportUsage, RunExportMessages);
-VX_TOOL_COMMAND(kImportMessagesCommand, "import-messages", kImportUsage, RunImportMessages);
+VX_TOOL_COMMAND(kRtf2HtmlCommand, "rtf2html", kRtf2HtmlUsage,
+                "Convert a rich text to the HTML the device shows; --no-links leaves web and\n"
+                "mail addresses as plain text.",
+                RunRtf2Html);
+VX_TOOL_COMMAND(kExportMessagesCommand, "export-messages", kExportUsage,
+                "Write a project's setup texts to a messages text file (ANSI, or UTF-16 with\n"
+                "--unicode).",
+                RunExportMessages);
+VX_TOOL_COMMAND(kImportMessagesCommand, "import-messages", kImportUsage,
+                "Read a messages text file into a project's setup texts and save the project.",
+                RunImportMessages);
 
 } // namespace vx::tool

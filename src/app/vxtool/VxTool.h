@@ -10,6 +10,7 @@ namespace vx::tool {
 struct Command {
     const char* name;
     const char* usage;                                // one line, e.g. "identify [--json] CAB..."
+    const char* summary;                              // what it does, for "vxtool help COMMAND"
     int (*run)(const std::vector<std::string>& args); // args after the command name
 };
 

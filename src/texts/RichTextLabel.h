@@ -1,0 +1,24 @@
+#pragma once
+// The mock-up's rich-text label: draws the rich text held by a hidden rich
+// edit as the device shows it (the seven device sizes in device pixels, the
+// device font, colours, bullets), clipped to the label's bounds.
+
+#include <QWidget>
+
+class QTextEdit;
+
+namespace vx {
+
+class TRichTextLabel : public QWidget {
+    Q_OBJECT
+public:
+    TRichTextLabel(QTextEdit* source, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTextEdit* source_;
+};
+
+} // namespace vx

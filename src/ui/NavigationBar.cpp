@@ -1,0 +1,129 @@
+#include "ui/NavigationBar.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vx {
+namespace {
+
+const char* kItemSheet = "QListWidget { background: transparent; border: none; color: white; }"
+                         "QListWidget::item { padding: 4px; }"
+                         "QListWidget::item:selected { background: rgba(255,255,255,60);"
+                         " border: 1px solid white; color: white; }"
+                         "QListWidget::item:hover { background: rgba(255,255,255,30); }";
+
+} // namespace
+
+TNavigationBar::TNavigationBar(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    QFont barFont = font();
+    barFont.setPointSize(9);
+    setFont(barFont);
+}
+
+QColor TNavigationBar::GroupColour(int group) {
+    return group == 1 ? QColor(83, 83, 182) : QColor(243, 111, 35);
+}
+
+int TNavigationBar::AddGroup(const QString& caption, const QList<QPair<QString, QString>>& items) {
+    const int index = static_cast<int>(groups_.size());
+    auto* header = new QPushButton(caption, this);
+    header->setObjectName(QStringLiteral("barGroup%1").arg(index));
+    header->setFocusPolicy(Qt::NoFocus);
+    header->setFlat(false);
+    connect(header, &QPushButton::clicked, this, [this, index] { HeaderClicked(index); });
+
+    auto* list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("barItems%1").arg(index));
+    list->setViewMode(QListView::IconMode);
+    list->setFlow(QListView::TopToBottom);
+    list->setMovement(QListView::Static);
+    list->setWrapping(false);
+    list->setIconSize(QSize(48, 48));
+    list->setUniformItemSizes(true);
+    list->setWordWrap(true);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setStyleSheet(kItemSheet);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    for (const auto& [text, picture] : items) {
+        auto* item = new QListWidgetItem(QIcon(picture), text, list);
+        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        item->setSizeHint(QSize(132, 80));
+    }
+    connect(list, &QListWidget::itemClicked, this,
+            [this, index, list](QListWidgetItem* item) { ItemClicked(index, list->row(item)); });
+    layout_->addWidget(header);
+    layout_->addWidget(list, 1);
+    groups_.push_back({header, list});
+    SetGroup(group_);
+    return index;
+}
+
+int TNavigationBar::Item() const {
+    return selected_;
+}
+
+void TNavigationBar::SetGroup(int group) {
+    group_ = group;
+    selected_ = -1;
+    for (int g = 0; g < groups_.size(); ++g) {
+        groups_[g].items->setVisible(g == group);
+        groups_[g].items->clearSelection();
+        groups_[g].items->setCurrentRow(-1, QItemSelectionModel::Clear);
+    }
+    QPalette p = palette();
+    p.setColor(QPalette::Window, GroupColour(group));
+    setPalette(p);
+}
+
+bool TNavigationBar::SelectItem(int item) {
+    if (item == selected_)
+        return false;
+    selected_ = item;
+    QListWidget* list = groups_[group_].items;
+    const QSignalBlocker block(list);
+    list->setCurrentRow(item, QItemSelectionModel::ClearAndSelect);
+    return true;
+}
+
+QPushButton* TNavigationBar::GroupHeader(int group) const {
+    return groups_[group].header;
+}
+
+QListWidget* TNavigationBar::GroupItems(int group) const {
+    return groups_[group].items;
+}
+
+void TNavigationBar::HeaderClicked(int group) {
+    if (group != group_)
+        SetGroup(group);
+}
+
+void TNavigationBar::ItemClicked(int group, int row) {
+    const int before = selected_;
+    const bool allowed = !onItemChanging || onItemChanging(group, row);
+    QListWidget* list = groups_[group].items;
+    const QSignalBlocker block(list);
+    // The handler may have moved the bar itself (a build, a refused entry).
+    if (group_ != group || selected_ != before)
+        return;
+    if (!allowed) {
+        list->setCurrentRow(before, QItemSelectionModel::ClearAndSelect);
+        if (before < 0)
+            list->clearSelection();
+        return;
+    }
+    if (row == before)
+        return;
+    selected_ = row;
+    list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    if (onItemChanged)
+        onItemChanged(group, row);
+}
+
+} // namespace vx

@@ -1,0 +1,76 @@
+#pragma once
+// The two controls of the folder dialog: a list of the folders along the
+// current path and below it, and a list of the machine's volumes linked to it.
+// Both draw the program's own folder and drive pictures.
+
+#include <QComboBox>
+#include <QListWidget>
+
+class QLabel;
+
+namespace vx {
+
+class TNewDriveComboBox;
+
+// Shows, for its current directory, the root, each folder of the path (open
+// folders), the directory itself (current folder) and its sub-folders sorted
+// by name (closed folders), each indented by its depth. Double click or Return
+// on an entry makes it the current directory; Return on the current directory
+// itself is left to the dialog (its default button).
+class TNewDirectoryListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TNewDirectoryListBox(QWidget* parent);
+
+    QString Directory() const { return FDirectory; }
+    // Rebuilds the entries, shows the path in the label, selects its volume in
+    // the linked drive list and raises Changed. A folder that does not exist
+    // is refused (false, nothing changes).
+    bool SetDirectory(const QString& directory);
+
+    void SetDirLabel(QLabel* label) { FDirLabel = label; }
+    void SetDriveCombo(TNewDriveComboBox* drives) { FDriveCombo = drives; }
+
+    // The folder an entry stands for.
+    static QString PathOf(const QListWidgetItem* item);
+
+signals:
+    void Changed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Rebuild();
+    void AddEntry(const QString& name, const QString& path, int level, const char* picture);
+
+    QString FDirectory;
+    QLabel* FDirLabel = nullptr;
+    TNewDriveComboBox* FDriveCombo = nullptr;
+};
+
+// The volumes of the machine: the root, the home folder's volume, removable
+// media and network shares. Choosing one sets the linked folder list to its
+// root; the list is read again each time it drops down, so media that
+// arrived or left since are shown.
+class TNewDriveComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TNewDriveComboBox(QWidget* parent);
+
+    void SetDirList(TNewDirectoryListBox* list) { FDirList = list; }
+    // Reads the volumes again and selects the one holding directory.
+    void Rebuild(const QString& directory);
+    // Selects the volume that holds directory (the longest matching root).
+    void SelectVolumeOf(const QString& directory);
+
+    void showPopup() override;
+
+private:
+    int VolumeIndexOf(const QString& directory) const;
+    void DriveChosen(int index);
+
+    TNewDirectoryListBox* FDirList = nullptr;
+};
+
+} // namespace vx

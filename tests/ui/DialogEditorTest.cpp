@@ -1,0 +1,346 @@
+// The caption editor: the toolbar's sizes, rich texts that survive OK,
+// Copy Default Caption, Cancel, the plain positions and Import Caption with
+// good and bad files.
+
+#include "texts/DialogEditor.h"
+#include "WindowSnapshot.h"
+#include "project/CodePage.h"
+#include "project/DefaultTexts.h"
+#include "texts/RTF2HTML.h"
+#include "texts/RichTextDocument.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBoxes.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QString Html(const std::u16string& rtf) {
+    return QString::fromStdU16String(vx::RichTextToHTML(rtf, true, vx::IsSetupVariable));
+}
+
+bool DiffersOnlyBy(const QString& before, const QString& after, const QString& words) {
+    if (after.size() != before.size() + words.size())
+        return false;
+    for (qsizetype at = 0; at <= before.size(); ++at)
+        if (after.left(at) == before.left(at) && after.mid(at, words.size()) == words &&
+            after.mid(at + words.size()) == before.mid(at))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class DialogEditorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void sizeTypedIntoTheComboIsMapped_data();
+    void sizeTypedIntoTheComboIsMapped();
+    void selectionSizeShowsItsStep_data();
+    void selectionSizeShowsItsStep();
+    void okKeepsTheRichTextAndTyping_data();
+    void okKeepsTheRichTextAndTyping();
+    void toolbarFormattingReachesTheDevice();
+    void copyDefaultCaptionRestoresTheFormatting();
+    void cancelChangesNothing();
+    void plainPositionsHaveNoToolbar_data();
+    void plainPositionsHaveNoToolbar();
+    void okAtAPlainPositionUpdatesTheLabel();
+    void importCaption_data();
+    void importCaption();
+    void snapshots();
+
+private:
+    QTextEdit* Current() { return editor_->findChild<QTextEdit*>("txtCurMessage"); }
+    void Ok() { QTest::mouseClick(editor_->findChild<QPushButton*>("btnOk"), Qt::LeftButton); }
+    std::string WriteFile(const QString& name, const QByteArray& bytes) {
+        const QString path = dir_->filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path.toStdString();
+    }
+
+    vx::ProjectState project_;
+    std::unique_ptr<QWidget> owner_;
+    vx::TDialogEditorForm* editor_ = nullptr;
+    QTextEdit* preview_ = nullptr;
+    QLabel* label_ = nullptr;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void DialogEditorTest::init() {
+    project_ = vx::NewProjectState();
+    owner_ = std::make_unique<QWidget>();
+    editor_ = new vx::TDialogEditorForm(project_, owner_.get());
+    preview_ = new QTextEdit(owner_.get());
+    label_ = new QLabel(owner_.get());
+    editor_->SetPreviewEdit(preview_);
+    editor_->SetTargetLabel(label_);
+    dir_ = std::make_unique<QTemporaryDir>();
+    vx::MessageBoxes::ResetSeam();
+    vx::MessageBoxes::SetAnswerUnqueuedWithDefault(true);
+    vx::FileDialogs::ResetSeam();
+}
+
+void DialogEditorTest::cleanup() {
+    owner_.reset();
+    vx::MessageBoxes::ResetSeam();
+    vx::FileDialogs::ResetSeam();
+}
+
+void DialogEditorTest::sizeTypedIntoTheComboIsMapped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("points");
+    QTest::newRow("9") << "9"
+                       << "7" << 13;
+    QTest::newRow("0") << "0"
+                       << "2" << 8;
+    QTest::newRow("3") << "3"
+                       << "3" << 9;
+    QTest::newRow("not a number") << "x"
+                                  << "x" << 8;
+}
+
+void DialogEditorTest::sizeTypedIntoTheComboIsMapped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, points);
+    editor_->LoadCaption(vx::kMsgLocationBody);
+    editor_->show();
+    Current()->selectAll();
+    auto* size = editor_->findChild<QComboBox*>("cmbFontSize");
+    size->lineEdit()->selectAll();
+    QTest::keyClicks(size->lineEdit(), typed);
+    QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+    QCOMPARE(size->currentText(), shown);
+    QCOMPARE(Current()->textCursor().charFormat().fontPointSize(), double(points));
+}
+
+void DialogEditorTest::selectionSizeShowsItsStep_data() {
+    QTest::addColumn<double>("points");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("10 points") << 10.0 << "4";
+    QTest::newRow("14 points") << 14.0 << "7";
+    QTest::newRow("5 points") << 5.0 << "1";
+}
+
+void DialogEditorTest::selectionSizeShowsItsStep() {
+    QFETCH(double, points);
+    QFETCH(QString, shown);
+    editor_->LoadCaption(vx::kMsgLocationBody);
+    QTextCursor cursor = Current()->textCursor();
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setFontPointSize(points);
+    cursor.mergeCharFormat(format);
+    cursor.setPosition(3);
+    Current()->setTextCursor(cursor);
+    QCOMPARE(editor_->findChild<QComboBox*>("cmbFontSize")->currentText(), shown);
+}
+
+void DialogEditorTest::okKeepsTheRichTextAndTyping_data() {
+    QTest::addColumn<int>("position");
+    for (int position : {6, 12, 18, 20})
+        QTest::addRow("position %d", position) << position;
+}
+
+void DialogEditorTest::okKeepsTheRichTextAndTyping() {
+    QFETCH(int, position);
+    const std::u16string before = project_.Messages[position];
+    editor_->LoadCaption(position);
+    editor_->show();
+    Ok();
+    QCOMPARE(editor_->result(), int(QDialog::Accepted));
+    QCOMPARE(Html(project_.Messages[position]), Html(before));
+
+    editor_->LoadCaption(position);
+    editor_->show();
+    QTest::keyClick(Current(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(Current(), " and more");
+    Ok();
+    QVERIFY2(DiffersOnlyBy(Html(before), Html(project_.Messages[position]), " and more"),
+             qPrintable(Html(project_.Messages[position])));
+    // The mock-up's source got the stored text.
+    QCOMPARE(QString::fromStdU16String(vx::WriteRichTextWide(*preview_->document())),
+             QString::fromStdU16String(project_.Messages[position]));
+}
+
+void DialogEditorTest::toolbarFormattingReachesTheDevice() {
+    editor_->LoadCaption(vx::kMsgReadyBody);
+    editor_->show();
+    Current()->selectAll();
+    for (const char* name : {"btnBold", "btnItalic", "btnUnderline", "btnCenter"})
+        editor_->findChild<QAction*>(name)->trigger();
+    QTest::mouseClick(editor_->findChild<QToolButton*>("pltColors_16"), Qt::LeftButton);
+    auto* fonts = editor_->findChild<QComboBox*>("cmbFonts");
+    fonts->insertItem(0, "Arial");
+    fonts->setCurrentIndex(0);
+    emit fonts->textActivated("Arial");
+    Ok();
+    const QString html = Html(project_.Messages[vx::kMsgReadyBody]);
+    QVERIFY2(html.startsWith("<p align=center><font face=\"Arial\" color=\"#FF0000\" size=\"2\">"
+                             "<b><i><u>Veltrix is ready"),
+             qPrintable(html));
+
+    editor_->LoadCaption(vx::kMsgReadyBody);
+    editor_->show();
+    editor_->findChild<QAction*>("btnBullet")->trigger();
+    QVERIFY(editor_->findChild<QAction*>("btnBold")->isChecked());
+    Ok();
+    QVERIFY2(Html(project_.Messages[vx::kMsgReadyBody]).startsWith("<ul>\r\n<li><font"),
+             qPrintable(Html(project_.Messages[vx::kMsgReadyBody])));
+}
+
+void DialogEditorTest::copyDefaultCaptionRestoresTheFormatting() {
+    project_.Messages[vx::kMsgWelcomeBody] = vx::PlainTextToRichText(u"Something else");
+    editor_->LoadCaption(vx::kMsgWelcomeBody);
+    editor_->show();
+    QTest::mouseClick(editor_->findChild<QToolButton*>("btnDefMessage"), Qt::LeftButton);
+    Ok();
+    QCOMPARE(Html(project_.Messages[vx::kMsgWelcomeBody]),
+             Html(project_.DefaultTexts[vx::kMsgWelcomeBody]));
+}
+
+void DialogEditorTest::cancelChangesNothing() {
+    const auto before = project_.Messages;
+    label_->setText("label");
+    for (int position : {vx::kMsgWelcomeBody, 9}) {
+        editor_->LoadCaption(position);
+        editor_->show();
+        QTest::keyClicks(Current(), "typed");
+        QTest::mouseClick(editor_->findChild<QToolButton*>("btnDefMessage"), Qt::LeftButton);
+        QTest::mouseClick(editor_->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+        QCOMPARE(editor_->result(), int(QDialog::Rejected));
+    }
+    QVERIFY(project_.Messages == before);
+    QCOMPARE(label_->text(), QString("label"));
+    QVERIFY(preview_->document()->isEmpty());
+}
+
+void DialogEditorTest::plainPositionsHaveNoToolbar_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("toolbar");
+    QTest::addColumn<bool>("import");
+    QTest::addColumn<int>("defaultTop");
+    QTest::newRow("licence text") << 8 << false << true << 40;
+    QTest::newRow("first choice") << 9 << false << false << 40;
+    QTest::newRow("welcome body") << 6 << true << true << 56;
+}
+
+void DialogEditorTest::plainPositionsHaveNoToolbar() {
+    QFETCH(int, position);
+    QFETCH(bool, toolbar);
+    QFETCH(bool, import);
+    QFETCH(int, defaultTop);
+    editor_->LoadCaption(position);
+    editor_->show();
+    QCOMPARE(editor_->findChild<QWidget*>("dkTop")->isVisible(), toolbar);
+    QCOMPARE(editor_->findChild<QWidget*>("btnImportCaption")->isVisible(), import);
+    QCOMPARE(editor_->findChild<QWidget*>("pnlDefMessage")->y(), defaultTop);
+    QCOMPARE(editor_->minimumSize(), QSize(210, 340));
+}
+
+void DialogEditorTest::okAtAPlainPositionUpdatesTheLabel() {
+    project_.Messages[9] = u"Ich stimme zu \u2014 \u0416";
+    editor_->LoadCaption(9);
+    editor_->show();
+    QTest::keyClick(Current(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(Current(), "!");
+    Ok();
+    QCOMPARE(QString::fromStdU16String(project_.Messages[9]),
+             QString::fromUtf16(u"Ich stimme zu \u2014 \u0416!"));
+    QCOMPARE(label_->text(), QString::fromStdU16String(project_.Messages[9]));
+}
+
+void DialogEditorTest::importCaption_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("size");      // > 0: a file of this size, made sparse
+    QTest::addColumn<QString>("expected"); // the text afterwards
+    QTest::addColumn<bool>("message");
+    QTest::newRow("text at a plain position")
+        << 8 << "licence.txt" << QByteArray("Line one\r\nLine two") << qint64(0)
+        << "Line one\nLine two" << false;
+    QTest::newRow("utf-16 text") << 8 << "licence.txt"
+                                 << QByteArray("\xFF\xFE"
+                                               "A\0\x16\x04",
+                                               6)
+                                 << qint64(0) << QString::fromUtf16(u"A\u0416") << false;
+    QTest::newRow("rtf at a rich position")
+        << 6 << "welcome.rtf"
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\b "
+                      "Imported\\b0  text\\par}")
+        << qint64(0) << "Imported text" << false;
+    QTest::newRow("text at a rich position")
+        << 6 << "welcome.txt" << QByteArray("caf\xE9\r\nsecond") << qint64(0)
+        << QString::fromUtf16(u"caf\u00e9\nsecond") << false;
+    QTest::newRow("empty file") << 8 << "empty.txt" << QByteArray() << qint64(0) << "" << false;
+    QTest::newRow("binary file") << 8 << "binary.txt" << QByteArray("MZ\0\0\x90\x01", 6)
+                                 << qint64(0) << "unchanged" << true;
+    QTest::newRow("huge file") << 8 << "huge.txt" << QByteArray()
+                               << qint64(vx::TDialogEditorForm::kMaxImportBytes + 1) << "unchanged"
+                               << true;
+    QTest::newRow("deep nesting") << 6 << "deep.rtf"
+                                  << "{\\rtf1" + QByteArray(10000, '{') + "deep" +
+                                         QByteArray(10000, '}')
+                                  << qint64(0) << "deep" << false;
+    QTest::newRow("unbalanced braces")
+        << 6 << "open.rtf" << QByteArray("{\\rtf1 {\\b {\\unknown7 still} here") << qint64(0)
+        << "still here" << false;
+}
+
+void DialogEditorTest::importCaption() {
+    QFETCH(int, position);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, size);
+    QFETCH(QString, expected);
+    QFETCH(bool, message);
+    const std::string path = WriteFile(file, bytes);
+    if (size > 0)
+        QFile::resize(QString::fromStdString(path), size);
+    project_.Messages[position] =
+        vx::kRichTextTable[position] ? vx::PlainTextToRichText(u"unchanged") : u"unchanged";
+    const auto before = project_.Messages;
+    editor_->LoadCaption(position);
+    editor_->show();
+    vx::FileDialogs::QueueFileName(path);
+    QTest::mouseClick(editor_->findChild<QToolButton*>("btnImportCaption"), Qt::LeftButton);
+    QCOMPARE(vx::FileDialogs::QueuedAnswers(), std::size_t(0));
+    QCOMPARE(vx::MessageBoxes::Recorded().size(), std::size_t(message ? 1 : 0));
+    QCOMPARE(Current()->toPlainText(), expected);
+    QVERIFY(project_.Messages == before);
+}
+
+void DialogEditorTest::snapshots() {
+    editor_->LoadCaption(vx::kMsgWelcomeBody);
+    editor_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor_));
+    QTest::qWait(50);
+    vxtest::SaveWindowSnapshot(editor_, "caption-editor-rich");
+    editor_->hide();
+    editor_->LoadCaption(vx::kMsgLicenseText);
+    project_.Messages[9] = u"I accept these terms";
+    editor_->LoadCaption(9);
+    editor_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor_));
+    vxtest::SaveWindowSnapshot(editor_, "caption-editor-plain");
+}
+
+QTEST_MAIN(DialogEditorTest)
+#include "DialogEditorTest.moc"
