@@ -11,8 +11,10 @@
 #include "ui/BuildInfoPage.h"
 #include "ui/BuildSetupPage.h"
 #include "ui/FileDialogs.h"
+#include "ui/FileDrops.h"
 #include "ui/FilesNotFoundError.h"
 #include "ui/MainInfoPage.h"
+#include "ui/MessagesFileCommands.h"
 #include "ui/NavigationBar.h"
 #include "ui/PackagesPage.h"
 #include "ui/WindowProgress.h"
@@ -141,6 +143,7 @@ TVeltrixMainForm::TVeltrixMainForm(ProjectState& project, bool buildMode)
         return;
     }
     palette_ = CreateVariablesPalette(this);
+    AcceptProjectDrops(*this);
     LoadRecentFiles();
 }
 
@@ -469,12 +472,9 @@ void TVeltrixMainForm::ConnectPages() {
     for (int i = 0; i < ntbWizard->count(); ++i)
         if (auto* page = qobject_cast<WizardPage*>(ntbWizard->widget(i)))
             connect(page, &WizardPage::Modified, this, &TVeltrixMainForm::SetModifiedFlag);
-    connect(mnuAddPackage, &QAction::triggered, pgPackages, [this] {
-        if (FCurrentStep != TWizardStep::Packages)
-            NavigateTo(TWizardStep::Packages, true);
-        if (FCurrentStep == TWizardStep::Packages)
-            pgPackages->btnAddPackageClick();
-    });
+    // Add works on every page; the rows appear when the packages page is shown.
+    connect(mnuAddPackage, &QAction::triggered, pgPackages,
+            [this] { pgPackages->btnAddPackageClick(); });
     connect(btnAddPackage, &QAction::triggered, mnuAddPackage, &QAction::trigger);
     connect(mnuRemovePackage, &QAction::triggered, pgPackages,
             [this] { pgPackages->btnRemovePackageClick(); });
@@ -490,6 +490,21 @@ void TVeltrixMainForm::ConnectPages() {
     connect(grpProcessors, &QActionGroup::triggered, this, [this](QAction* item) {
         btnShowProcessors->setText(item->text().remove('&'));
         pgPackages->SetProcessorFilter(static_cast<TPackageProcessor>(item->data().toInt()));
+    });
+    // A processor that follows its package's file changed while listing: the
+    // project is modified even while the page is being filled.
+    connect(pgPackages, &TPackagesPage::ProcessorsRefreshed, this, [this] {
+        FModified = true;
+        SetSaveEnabled(true);
+    });
+    // The messages text file.
+    connect(mnuExportAnsi, &QAction::triggered, this,
+            [this] { ExportMessagesCommand(*this, this, false); });
+    connect(mnuExportUnicode, &QAction::triggered, this,
+            [this] { ExportMessagesCommand(*this, this, true); });
+    connect(mnuImportMessages, &QAction::triggered, this, [this] {
+        if (ImportMessagesCommand(*this, this))
+            LoadStep(FCurrentStep);
     });
 }
 
