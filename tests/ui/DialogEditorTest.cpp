@@ -3,6 +3,7 @@
 // good and bad files.
 
 #include "texts/DialogEditor.h"
+#include "DeviceHtml.h"
 #include "WindowSnapshot.h"
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
@@ -24,18 +25,10 @@
 
 namespace {
 
-QString Html(const std::u16string& rtf) {
-    return QString::fromStdU16String(vx::RichTextToHTML(rtf, true, vx::IsSetupVariable));
-}
+using vxtest::DiffersOnlyBy;
 
-bool DiffersOnlyBy(const QString& before, const QString& after, const QString& words) {
-    if (after.size() != before.size() + words.size())
-        return false;
-    for (qsizetype at = 0; at <= before.size(); ++at)
-        if (after.left(at) == before.left(at) && after.mid(at, words.size()) == words &&
-            after.mid(at + words.size()) == before.mid(at))
-            return true;
-    return false;
+QString Html(const std::u16string& rtf) {
+    return vxtest::DeviceHtml(rtf);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // typed. Bad input is loaded as well as it goes, never crashing or hanging.
 
 #include "texts/RichTextDocument.h"
+#include "DeviceHtml.h"
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
 #include "texts/RTF2HTML.h"
@@ -16,14 +17,16 @@
 
 namespace {
 
+using vxtest::DiffersOnlyBy;
+
+QString Html(std::string_view rtf) {
+    return vxtest::DeviceHtml(rtf);
+}
+
 const std::string kHeader = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil"
                             "\\fcharset0 Tahoma;}{\\f1\\fnil\\fcharset0 Arial;}}"
                             "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
                             "\\viewkind4\\uc1\\pard\\lang1046\\f0\\fs16 ";
-
-QString Html(std::string_view rtf) {
-    return QString::fromStdU16String(vx::RichTextToHTML(rtf, true, vx::IsSetupVariable));
-}
 
 std::string Stored(std::string_view rtf) {
     QTextDocument doc;
@@ -38,17 +41,6 @@ std::string StoredAfterTyping(std::string_view rtf, const QString& words) {
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(words);
     return vx::WriteRichText(doc);
-}
-
-// True when after is before with words inserted at one place.
-bool DiffersOnlyBy(const QString& before, const QString& after, const QString& words) {
-    if (after.size() != before.size() + words.size())
-        return false;
-    for (qsizetype at = 0; at <= before.size(); ++at)
-        if (after.left(at) == before.left(at) && after.mid(at, words.size()) == words &&
-            after.mid(at + words.size()) == before.mid(at))
-            return true;
-    return false;
 }
 
 } // namespace

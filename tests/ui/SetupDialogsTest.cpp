@@ -2,6 +2,7 @@
 // the Dialog Editor page (the device mock-up of each dialog, the hover frame,
 // the click that opens the caption editor).
 
+#include "DeviceHtml.h"
 #include "FakePageShell.h"
 #include "WindowSnapshot.h"
 #include "project/DefaultTexts.h"
@@ -238,9 +239,7 @@ void SetupDialogsTest::clickEditsTheRichBody() {
     QCOMPARE(position, vx::kMsgWelcomeBody);
     QCOMPARE(shell_->modifiedMarks, 1);
     QVERIFY(!Device("shpHighlight")->isVisible());
-    const auto html = [](const std::u16string& rtf) {
-        return QString::fromStdU16String(vx::RichTextToHTML(rtf, true, vx::IsSetupVariable));
-    };
+    const auto html = [](const std::u16string& rtf) { return vxtest::DeviceHtml(rtf); };
     QCOMPARE(html(shell_->project.Messages[vx::kMsgWelcomeBody]),
              html(before).replace("%CompanyName%", "%CompanyName% and more"));
     // The label's source holds the new text.
