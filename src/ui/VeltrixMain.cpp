@@ -5,8 +5,10 @@
 #include "project/CodePage.h"
 #include "project/ProjectFile.h"
 #include "project/SystemFuncs.h"
+#include "texts/DialogEditorPage.h"
 #include "texts/FloatingWindow.h"
 #include "texts/MessagesPage.h"
+#include "texts/SetupDialogsPage.h"
 #include "ui/AboutVX.h"
 #include "ui/BuildInfoPage.h"
 #include "ui/BuildSetupPage.h"
@@ -398,8 +400,8 @@ void TVeltrixMainForm::CreatePages() {
     ntbWizard->setObjectName("ntbWizard");
     pgMainInfo = new TMainInfoPage(*this, ntbWizard);
     pgSetupMessages = new TSetupMessagesPage(*this, ntbWizard);
-    pgSetupDialogs = new TPlaceholderPage(*this, ntbWizard, tr("Setup Dialogs"));
-    pgDialogEditor = new TPlaceholderPage(*this, ntbWizard, tr("Dialog Editor"));
+    pgSetupDialogs = new TSetupDialogsPage(*this, ntbWizard);
+    pgDialogEditor = new TDialogEditorPage(*this, ntbWizard);
     pgPackages = new TPackagesPage(*this, ntbWizard);
     pgBuildInfo = new TBuildInfoPage(*this, ntbWizard);
     pgBuildSetup = new TBuildSetupPage(*this, ntbWizard);
@@ -487,6 +489,13 @@ void TVeltrixMainForm::ConnectPages() {
         mnuEditPackage->setEnabled(on);
         btnRemovePackage->setEnabled(on);
     });
+    connect(pgSetupDialogs, &TSetupDialogsPage::EditDialog, this,
+            [this](int bit, const QString& caption) { OpenDialogEditor(bit, caption); });
+    connect(pgDialogEditor, &TDialogEditorPage::CloseEditor, this, [this] {
+        FDialogEditorOpen = false;
+        LoadStep(TWizardStep::SetupDialogs);
+        ShowStep(TWizardStep::SetupDialogs);
+    });
     connect(grpProcessors, &QActionGroup::triggered, this, [this](QAction* item) {
         btnShowProcessors->setText(item->text().remove('&'));
         pgPackages->SetProcessorFilter(static_cast<TPackageProcessor>(item->data().toInt()));
@@ -506,6 +515,14 @@ void TVeltrixMainForm::ConnectPages() {
         if (ImportMessagesCommand(*this, this))
             LoadStep(FCurrentStep);
     });
+}
+
+void TVeltrixMainForm::OpenDialogEditor(int bit, const QString& caption) {
+    progress_->Begin(u"Loading dialog editor...", 0);
+    FDialogEditorOpen = true;
+    pgDialogEditor->OpenDialog(bit, caption);
+    progress_->End();
+    ShowStep(TWizardStep::SetupDialogs);
 }
 
 // ---- the modified mark, title, commands ----
@@ -564,7 +581,7 @@ WizardPage* TVeltrixMainForm::PageOf(TWizardStep step) const {
     case TWizardStep::SetupMessages:
         return pgSetupMessages;
     case TWizardStep::SetupDialogs:
-        return pgSetupDialogs;
+        return FDialogEditorOpen ? static_cast<WizardPage*>(pgDialogEditor) : pgSetupDialogs;
     case TWizardStep::Packages:
         return pgPackages;
     case TWizardStep::BuildInformation:
@@ -728,6 +745,7 @@ void TVeltrixMainForm::StartInteractive(const std::string& path) {
 
 void TVeltrixMainForm::NewProject(bool resetPage, bool setTitle) {
     ResetProject(project_);
+    FDialogEditorOpen = false;
     pgSetupMessages->ResetForNewProject();
     SetPackageCommands(false);
     if (resetPage) {
