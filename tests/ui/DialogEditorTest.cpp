@@ -7,6 +7,7 @@
 #include "WindowSnapshot.h"
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
+#include "texts/FloatingWindow.h"
 #include "texts/RTF2HTML.h"
 #include "texts/RichTextDocument.h"
 #include "ui/FileDialogs.h"
@@ -17,9 +18,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -47,6 +50,7 @@ private slots:
     void okKeepsTheRichTextAndTyping();
     void toolbarFormattingReachesTheDevice();
     void copyDefaultCaptionRestoresTheFormatting();
+    void variableReplacesTheSelection();
     void cancelChangesNothing();
     void plainPositionsHaveNoToolbar_data();
     void plainPositionsHaveNoToolbar();
@@ -206,6 +210,26 @@ void DialogEditorTest::copyDefaultCaptionRestoresTheFormatting() {
     Ok();
     QCOMPARE(Html(project_.Messages[vx::kMsgWelcomeBody]),
              Html(project_.DefaultTexts[vx::kMsgWelcomeBody]));
+}
+
+void DialogEditorTest::variableReplacesTheSelection() {
+    editor_->LoadCaption(vx::kMsgLocationBody);
+    editor_->show();
+    QTextCursor cursor = Current()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor, 2);
+    Current()->setTextCursor(cursor);
+    auto* palette = editor_->findChild<vx::TFloatingVariables*>();
+    QVERIFY(palette);
+    QTimer::singleShot(0, palette, [palette] {
+        palette->List()->setCurrentRow(0);
+        QTest::keyClick(palette->List(), Qt::Key_Escape, Qt::ShiftModifier);
+    });
+    QTimer::singleShot(2000, palette, [palette] { palette->hide(); });
+    QTest::mouseClick(editor_->findChild<QToolButton*>("btnVarMessages"), Qt::LeftButton);
+    QCOMPARE(Current()->toPlainText(),
+             QString("Select where you want setup to install %SoftwareName%. Click Next to "
+                     "%CompanyName%"));
 }
 
 void DialogEditorTest::cancelChangesNothing() {
