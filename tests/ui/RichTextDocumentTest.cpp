@@ -67,6 +67,11 @@ void RichTextDocumentTest::roundTripKeepsDeviceHtml_data() {
     for (int position : {6, 12, 18, 20})
         QTest::addRow("default %d", position)
             << QByteArray::fromStdString(vx::WideToAnsi(defaults[position]));
+    // Plain text framed as the messages import frames it, also ending in an
+    // empty line (whose font the frame's table lacks).
+    for (const char16_t* plain : {u"line one\r\nline two", u"ends in an empty line\r\n"})
+        QTest::addRow("framed \"%s\"", qPrintable(QString::fromUtf16(plain).simplified()))
+            << QByteArray::fromStdString(vx::WideToAnsi(vx::PlainTextToRichText(plain)));
     const std::vector<std::pair<const char*, std::string>> bodies = {
         {"bold", "plain \\b bold words\\b0  after\\par}"},
         {"italic", "plain \\i italic\\i0  after\\par}"},
@@ -109,7 +114,11 @@ void RichTextDocumentTest::typingChangesOnlyTheWords() {
     QFETCH(QByteArray, rtf);
     const QString words = QStringLiteral(" and more words");
     const std::string stored = StoredAfterTyping(rtf.toStdString(), words);
-    QVERIFY2(DiffersOnlyBy(Html(rtf.toStdString()), Html(stored), words), qPrintable(Html(stored)));
+    // Typed into an empty last line, the leading blank stays the line's "&nbsp;".
+    QTextDocument doc;
+    vx::ReadRichText(rtf.toStdString(), doc);
+    const QString shown = doc.lastBlock().length() <= 1 ? words.mid(1) : words;
+    QVERIFY2(DiffersOnlyBy(Html(rtf.toStdString()), Html(stored), shown), qPrintable(Html(stored)));
 }
 
 void RichTextDocumentTest::documentShowsTheFormatting() {
