@@ -3,6 +3,7 @@
 #include "builder/BuildChecks.h"
 #include "builder/BuildSetup.h"
 #include "project/CodePage.h"
+#include "project/PathFuncs.h"
 #include "project/ProjectFile.h"
 #include "project/SystemFuncs.h"
 #include "texts/DialogEditorPage.h"
@@ -540,9 +541,8 @@ void TVeltrixMainForm::SetSaveEnabled(bool on) {
 }
 
 void TVeltrixMainForm::SetTitle(const QString& name) {
-    const QString title = QStringLiteral("Veltrix - ") + name;
-    setWindowTitle(title);
-    QApplication::setApplicationDisplayName(QString());
+    // The task bar shows the window's title.
+    setWindowTitle(QStringLiteral("Veltrix - ") + name);
 }
 
 void TVeltrixMainForm::SetPackageCommands(bool onPackagesStep) {
@@ -690,7 +690,14 @@ void TVeltrixMainForm::RunBuild() {
     btnBack->setEnabled(false);
     btnNext->setEnabled(false);
     progress_->Begin(IdleStatusLine(), 100);
+    // A relative output folder (a project written by hand or elsewhere) lies
+    // beside the project file, as in the unattended build, not wherever the
+    // program was started. The project keeps the folder as it was stored.
+    const std::string storedOutputDir = project_.OutputDir;
+    if (!storedOutputDir.empty() && storedOutputDir.front() != '/' && !project_.ProjectFile.empty())
+        project_.OutputDir = ProjectFolderOf(project_.ProjectFile) + storedOutputDir;
     BuildSetup(project_, *buildView_, true);
+    project_.OutputDir = storedOutputDir;
     progress_->End();
     // A build that failed went to step 0; the buttons follow the step shown.
     if (ntbWizard->currentWidget() == pgBuildSetup)

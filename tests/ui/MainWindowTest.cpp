@@ -41,13 +41,11 @@ QSettings Settings() {
     return QSettings(QStringLiteral("Orlin"), QStringLiteral("Veltrix"));
 }
 
-// A copy of the example project (its packages beside it) in a fresh folder,
-// which becomes the current folder: the example names its output folder
-// relative to it.
+// A copy of the example project (its packages beside it) in a fresh folder.
+// The example names its output folder relative to the project file.
 std::string CopyExample(const QTemporaryDir& dir) {
     const fs::path from = fs::path(VX_SOURCE_DIR) / "examples" / "hello";
     fs::copy(from, dir.path().toStdString(), fs::copy_options::recursive);
-    QDir::setCurrent(dir.path());
     return (fs::path(dir.path().toStdString()) / "Hello.vxp").string();
 }
 
@@ -90,7 +88,6 @@ private slots:
     }
 
     void cleanup() {
-        QDir::setCurrent(QDir::tempPath());
         MessageBoxes::ResetSeam();
         MessageBoxes::SetAnswerUnqueuedWithDefault(true); // the close question, if any
         form.reset();
@@ -236,6 +233,7 @@ private slots:
         const QString report = form->pgSetupInfo->txtSetupInfo->toPlainText();
         for (const char* exe : {"Hello Veltrix.ARM.exe", "Hello Veltrix.MIPS.exe"})
             QVERIFY2(fs::exists(fs::path(vxp).parent_path() / "output" / exe), exe);
+        QCOMPARE(project.OutputDir, std::string("output")); // kept as stored
         QVERIFY(report.endsWith("The packages were built successfully."));
         for (auto step : vx::kBuildSteps)
             QCOMPARE(form->pgBuildSetup->Look(step), vx::TBuildSetupPage::RowLook::Done);
@@ -359,8 +357,10 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    // The settings of this run stay in a folder of its own.
+    // The settings of this run stay in a folder of its own; the current
+    // folder is not the project's.
     QTemporaryDir config;
+    QDir::setCurrent(config.path());
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
     vx::SetPaintMessagesHook(

@@ -39,7 +39,6 @@ private slots:
         QTemporaryDir dir;
         fs::copy(fs::path(VX_SOURCE_DIR) / "examples" / "hello", dir.path().toStdString(),
                  fs::copy_options::recursive);
-        QDir::setCurrent(dir.path());
         vx::ProjectState project = vx::NewProjectState();
         vx::TVeltrixMainForm form(project, false);
         form.show();
@@ -89,7 +88,6 @@ private slots:
             vxtest::SaveWindowSnapshot(menu, "menu-" + menu->objectName());
             menu->hide();
         }
-        QDir::setCurrent(QDir::tempPath());
     }
 
     void dialogs() {
