@@ -371,6 +371,11 @@ void TVeltrixMainForm::CreateToolbars() {
     }
     btnShowProcessors->setMenu(filterMenu);
     btnShowProcessors->setEnabled(false);
+    // The same filter at the end of the Packages menu, so the keyboard
+    // reaches it too (toolbars take no focus).
+    filterMenu->setTitle(tr("Processors' &Filter"));
+    mnuPackagesMenu->addSeparator();
+    mnuPackagesMenu->addMenu(filterMenu);
     tbPackages->addWidget(btnShowProcessors);
 
     connect(mnuMainToolbar, &QAction::triggered, tbMain, &QToolBar::setVisible);
@@ -547,6 +552,7 @@ void TVeltrixMainForm::SetTitle(const QString& name) {
 
 void TVeltrixMainForm::SetPackageCommands(bool onPackagesStep) {
     btnShowProcessors->setEnabled(onPackagesStep);
+    btnShowProcessors->menu()->menuAction()->setEnabled(onPackagesStep);
     if (!onPackagesStep) {
         btnRemovePackage->setEnabled(false);
         mnuRemovePackage->setEnabled(false);

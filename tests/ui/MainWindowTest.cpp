@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -24,6 +25,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <filesystem>
@@ -174,6 +176,10 @@ private slots:
         QCOMPARE(form->CurrentStep(), TWizardStep::Packages);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("lvPackages"));
         QVERIFY(form->findChild<QWidget*>("btnShowProcessors")->isEnabled());
+        QMenu* filter = form->findChild<QMenu*>("mnuProcessors");
+        QVERIFY(filter->menuAction()->isEnabled());
+        filter->actions().last()->trigger(); // "&X86", from the keyboard's menu
+        QCOMPARE(form->findChild<QToolButton*>("btnShowProcessors")->text(), QStringLiteral("X86"));
         form->btnNext->click();
         QCOMPARE(form->CurrentStep(), TWizardStep::BuildInformation);
         QCOMPARE(form->btnNext->text(), QStringLiteral("&Build"));
