@@ -50,6 +50,7 @@ namespace vx {
 namespace {
 
 constexpr int kBarWidth = 144;
+constexpr int kBarMinWidth = 60;
 constexpr int kBarMaxWidth = 240;
 const QString kProjectFilter = QStringLiteral("Veltrix Project (*.vxp)");
 
@@ -460,7 +461,9 @@ void TVeltrixMainForm::CreateNavigationBar() {
                          {{tr("Build Information"), ":/veltrix/shell/nav-buildinfo.png"},
                           {tr("Build Setup"), ":/veltrix/shell/nav-buildsetup.png"},
                           {tr("Setup Information"), ":/veltrix/shell/nav-setupinfo.png"}});
-    barManager->setMinimumWidth(0);
+    // Dragged, the bar is 60 to 240 wide or collapsed; the Project Manager
+    // command hides it (width 0).
+    barManager->setMinimumWidth(kBarMinWidth);
     barManager->setMaximumWidth(kBarMaxWidth);
     barManager->onItemChanging = [this](int group, int item) {
         return barManagerChanging(group, item);
@@ -679,8 +682,6 @@ void TVeltrixMainForm::ShowStep(TWizardStep step) {
     btnNext->setEnabled(number <= 4);
     btnNext->setText(step == TWizardStep::BuildInformation ? tr("&Build") : tr("&Next >"));
     SetPackageCommands(step == TWizardStep::Packages);
-    if (step == TWizardStep::Packages)
-        pgPackages->ListPackages();
     ntbWizard->setCurrentWidget(PageOf(step));
     FCurrentStep = step;
     FocusFirstInput(PageOf(step));

@@ -6,6 +6,7 @@
 #include "project/ProjectFile.h"
 #include "project/SystemFuncs.h"
 #include "runtimes/RuntimeImages.h"
+#include "ui/AboutVX.h"
 #include "ui/BuildSetupPage.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -342,6 +344,19 @@ private slots:
         QSettings settings = Settings();
         settings.beginGroup("Recent Files");
         QVERIFY(settings.childKeys().isEmpty());
+    }
+
+    void tutorialAndHomePageOpenInTheShell() {
+        std::vector<std::string> opened;
+        vx::SetOpenInShellHook([&](const std::string& target) { opened.push_back(target); });
+        form->mnuTutorial->trigger();
+        vx::TAboutVXForm about(form.get());
+        QTest::mouseClick(about.lblLink, Qt::LeftButton);
+        vx::SetOpenInShellHook({});
+        QCOMPARE(opened.size(), std::size_t{2});
+        QCOMPARE(opened[0], vx::TVeltrixMainForm::TutorialPath());
+        QVERIFY(QString::fromStdString(opened[0]).endsWith("/Tutorial.pdf"));
+        QCOMPARE(QString::fromStdString(opened[1]), vx::TAboutVXForm::HomePage());
     }
 
     void recentListRules() {
