@@ -34,6 +34,9 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <functional>
+#include <optional>
+
 namespace vx {
 namespace {
 

@@ -212,8 +212,8 @@ void TDialogEditorPage::OpenDialog(int bit, const QString& caption) {
     LayoutPage();
 }
 
-QString TDialogEditorPage::Text(int position) const {
-    const auto& messages = const_cast<TDialogEditorPage*>(this)->Shell().Project().Messages;
+QString TDialogEditorPage::Text(int position) {
+    const auto& messages = Shell().Project().Messages;
     return position >= 0 && static_cast<std::size_t>(position) < messages.size()
                ? QString::fromStdU16String(messages[position])
                : QString();

@@ -52,7 +52,8 @@ private:
     TDeviceShape* Shape(const char* name, int kind, const QRect& geometry);
     TDeviceLabel* Label(const char* name, const QRect& geometry);
     void Track(QWidget* element);
-    QString Text(int position) const;
+    // Text n of the project ("" where a damaged file left fewer texts).
+    QString Text(int position);
     void LoadRichBody(int position, int height, bool layout, bool repaint);
     void PlaceRadios(int firstTop, bool show);
 

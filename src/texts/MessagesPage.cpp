@@ -37,7 +37,8 @@ std::u16string EntryAt(const std::vector<std::u16string>& texts, int position) {
                                                                  : std::u16string();
 }
 
-// Wide enough to show every caption of the tree whole, expanded or not.
+// Wide enough to show every caption of the tree whole, expanded or not,
+// beside its scroll bar.
 int WidestNodeWidth(const QTreeWidget* tree) {
     const QFontMetrics metrics(tree->font());
     int widest = 0;
@@ -49,7 +50,8 @@ int WidestNodeWidth(const QTreeWidget* tree) {
                                           metrics.horizontalAdvance(group->child(i)->text(0)));
     }
     const int icon = tree->iconSize().isValid() ? tree->iconSize().width() : 16;
-    return widest + tree->indentation() + icon + 16 + 2 * tree->frameWidth();
+    const int scrollBar = tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return widest + tree->indentation() + icon + 16 + scrollBar + 2 * tree->frameWidth();
 }
 
 QPlainTextEdit* NewMemo(QWidget* page, const char* name) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace vx {
@@ -57,47 +58,41 @@ QString BytesToQString(std::string_view bytes) {
 
 // Destinations whose text is not part of the document.
 bool IsHiddenDestination(const Token& t) {
-    static constexpr std::array<std::string_view, 24> kHidden = {"stylesheet",
-                                                                 "info",
-                                                                 "pict",
-                                                                 "object",
-                                                                 "header",
-                                                                 "headerl",
-                                                                 "headerr",
-                                                                 "headerf",
-                                                                 "footer",
-                                                                 "footerl",
-                                                                 "footerr",
-                                                                 "footerf",
-                                                                 "listtable",
-                                                                 "listoverridetable",
-                                                                 "rsidtbl",
-                                                                 "generator",
-                                                                 "xmlnstbl",
-                                                                 "themedata",
-                                                                 "colorschememapping",
-                                                                 "latentstyles",
-                                                                 "datastore",
-                                                                 "fldinst",
-                                                                 "footnote",
-                                                                 "annotation"};
-    return std::any_of(kHidden.begin(), kHidden.end(),
+    static constexpr std::string_view kHidden[] = {"stylesheet",
+                                                   "info",
+                                                   "pict",
+                                                   "object",
+                                                   "header",
+                                                   "headerl",
+                                                   "headerr",
+                                                   "headerf",
+                                                   "footer",
+                                                   "footerl",
+                                                   "footerr",
+                                                   "footerf",
+                                                   "listtable",
+                                                   "listoverridetable",
+                                                   "rsidtbl",
+                                                   "generator",
+                                                   "xmlnstbl",
+                                                   "themedata",
+                                                   "colorschememapping",
+                                                   "latentstyles",
+                                                   "datastore",
+                                                   "fldinst",
+                                                   "footnote",
+                                                   "annotation"};
+    return std::any_of(std::begin(kHidden), std::end(kHidden),
                        [&](std::string_view name) { return WordIs(t, name); });
 }
 
 // Named characters of word processors (the device conversion knows none).
 char16_t NamedCharacter(const Token& t) {
-    static constexpr std::array<std::pair<std::string_view, char16_t>, 9> kNamed = {{
-        {"emdash", u'\u2014'},
-        {"endash", u'\u2013'},
-        {"bullet", u'\u2022'},
-        {"lquote", u'\u2018'},
-        {"rquote", u'\u2019'},
-        {"ldblquote", u'\u201C'},
-        {"rdblquote", u'\u201D'},
-        {"~", u'\u00A0'},
-        {"_", u'-'},
-    }};
+    static constexpr std::pair<std::string_view, char16_t> kNamed[] = {
+        {"emdash", u'\u2014'},    {"endash", u'\u2013'}, {"bullet", u'\u2022'},
+        {"lquote", u'\u2018'},    {"rquote", u'\u2019'}, {"ldblquote", u'\u201C'},
+        {"rdblquote", u'\u201D'}, {"~", u'\u00A0'},      {"_", u'-'},
+    };
     for (const auto& [name, ch] : kNamed)
         if (WordIs(t, name))
             return ch;

@@ -1,10 +1,10 @@
 #include "ui/AboutVX.h"
 
-#include <QDesktopServices>
+#include "project/SystemFuncs.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vx {
@@ -99,7 +99,7 @@ TAboutVXForm::TAboutVXForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutVXForm::lblLinkClick() {
-    QDesktopServices::openUrl(QUrl(HomePage()));
+    OpenInShell(HomePage().toStdString());
 }
 
 } // namespace vx

@@ -8,6 +8,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -80,6 +81,7 @@ TMainInfoPage::TMainInfoPage(PageShell& shell, QWidget* parent)
         connect(edit, &QLineEdit::textChanged, this, &TMainInfoPage::NoteEdit);
     connect(chkCustomDirectory, &QCheckBox::clicked, this, &TMainInfoPage::NoteEdit);
     connect(btnVarInstallDir, &QToolButton::clicked, this, &TMainInfoPage::btnVarInstallDirClick);
+    txtInstallDir->installEventFilter(this);
     connect(btnSetupIcon, &QToolButton::clicked, this, &TMainInfoPage::btnSetupIconClick);
 }
 
@@ -137,10 +139,28 @@ void TMainInfoPage::NoteEdit() {
         emit Modified();
 }
 
+bool TMainInfoPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtInstallDir) {
+        if (event->type() == QEvent::FocusOut) {
+            FDirSelectionStart = txtInstallDir->selectionStart();
+            FDirSelectionLength = int(txtInstallDir->selectedText().size());
+        } else if (event->type() == QEvent::FocusIn) {
+            FDirSelectionStart = -1;
+        }
+    }
+    return WizardPage::eventFilter(watched, event);
+}
+
 void TMainInfoPage::btnVarInstallDirClick() {
+    // The field drops its selection when it loses the focus; what the author
+    // had selected there is what the variable replaces.
+    const int start = FDirSelectionStart;
+    const int length = FDirSelectionLength;
     std::u16string variable;
     if (!Shell().PickVariable(variable))
         return;
+    if (!txtInstallDir->hasFocus() && start >= 0 && length > 0)
+        txtInstallDir->setSelection(start, length);
     // Replaces the selection or goes in at the caret; the change marks the
     // project modified.
     txtInstallDir->insert(QString::fromStdU16String(variable));

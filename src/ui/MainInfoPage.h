@@ -26,6 +26,9 @@ public:
     // The first failed check of the fields as typed, if any.
     std::optional<TMainInfoProblem> CheckFields() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void btnVarInstallDirClick();
     void btnSetupIconClick();
@@ -40,6 +43,10 @@ private:
     QToolButton* btnSetupIcon;
     QCheckBox* chkCustomDirectory;
     bool FLoading = false;
+    // The directory field's selection when it last lost the focus: the
+    // variable replaces it even after a click on the button took the focus.
+    int FDirSelectionStart = -1;
+    int FDirSelectionLength = 0;
 };
 
 } // namespace vx

@@ -9,8 +9,6 @@ namespace {
 
 const char* kItemSheet = "QListWidget { background: transparent; border: none; color: white; }"
                          "QListWidget::item { padding: 4px; }"
-                         "QListWidget::item:selected { background: rgba(255,255,255,60);"
-                         " border: 1px solid white; color: white; }"
                          "QListWidget::item:hover { background: rgba(255,255,255,30); }";
 
 } // namespace
@@ -46,6 +44,10 @@ int TNavigationBar::AddGroup(const QString& caption, const QList<QPair<QString, 
     list->setIconSize(QSize(48, 48));
     list->setUniformItemSizes(true);
     list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    // The chosen item is marked by its background (MarkSelected): a selected
+    // item of an icon view would clip its wrapped caption.
+    list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
     list->setStyleSheet(kItemSheet);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -71,11 +73,9 @@ int TNavigationBar::Item() const {
 void TNavigationBar::SetGroup(int group) {
     group_ = group;
     selected_ = -1;
-    for (int g = 0; g < groups_.size(); ++g) {
+    for (int g = 0; g < groups_.size(); ++g)
         groups_[g].items->setVisible(g == group);
-        groups_[g].items->clearSelection();
-        groups_[g].items->setCurrentRow(-1, QItemSelectionModel::Clear);
-    }
+    MarkSelected();
     QPalette p = palette();
     p.setColor(QPalette::Window, GroupColour(group));
     setPalette(p);
@@ -85,10 +85,19 @@ bool TNavigationBar::SelectItem(int item) {
     if (item == selected_)
         return false;
     selected_ = item;
-    QListWidget* list = groups_[group_].items;
-    const QSignalBlocker block(list);
-    list->setCurrentRow(item, QItemSelectionModel::ClearAndSelect);
+    MarkSelected();
     return true;
+}
+
+void TNavigationBar::MarkSelected() {
+    for (int g = 0; g < groups_.size(); ++g) {
+        QListWidget* list = groups_[g].items;
+        for (int row = 0; row < list->count(); ++row) {
+            const bool chosen = g == group_ && row == selected_;
+            list->item(row)->setBackground(chosen ? QBrush(QColor(255, 255, 255, 70))
+                                                  : QBrush(Qt::NoBrush));
+        }
+    }
 }
 
 QPushButton* TNavigationBar::GroupHeader(int group) const {
@@ -107,21 +116,11 @@ void TNavigationBar::HeaderClicked(int group) {
 void TNavigationBar::ItemClicked(int group, int row) {
     const int before = selected_;
     const bool allowed = !onItemChanging || onItemChanging(group, row);
-    QListWidget* list = groups_[group].items;
-    const QSignalBlocker block(list);
     // The handler may have moved the bar itself (a build, a refused entry).
-    if (group_ != group || selected_ != before)
-        return;
-    if (!allowed) {
-        list->setCurrentRow(before, QItemSelectionModel::ClearAndSelect);
-        if (before < 0)
-            list->clearSelection();
-        return;
-    }
-    if (row == before)
+    if (!allowed || group_ != group || selected_ != before || row == before)
         return;
     selected_ = row;
-    list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    MarkSelected();
     if (onItemChanged)
         onItemChanged(group, row);
 }

@@ -44,6 +44,7 @@ public:
 private:
     void HeaderClicked(int group);
     void ItemClicked(int group, int row);
+    void MarkSelected();
 
     struct GroupParts {
         QPushButton* header;

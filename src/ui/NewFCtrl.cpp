@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
 

@@ -4,6 +4,7 @@
 #include "packages/PackageIdentification.h"
 #include "project/CodePage.h"
 #include "ui/FileDialogs.h"
+#include "ui/FileDrops.h"
 #include "ui/InvalidPackageError.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PackagePictures.h"
@@ -18,12 +19,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -161,6 +164,7 @@ TPackagesPage::TPackagesPage(PageShell& shell, QWidget* parent) : WizardPage(she
     lvPackages->setColumnWidth(colProcessor, 68);
     lvPackages->installEventFilter(this);
     lvPackages->viewport()->installEventFilter(this);
+    lvPackages->viewport()->setAcceptDrops(true);
     layout->addWidget(lvPackages, 1);
 
     btnEditPackage = new QPushButton(tr("Edit Packages"), this);
@@ -255,8 +259,10 @@ void TPackagesPage::ListPackages() {
         lvPackages->addTopLevelItems(rows);
         SortRows();
     }
-    if (changed)
+    if (changed) {
         MarkModified();
+        emit ProcessorsRefreshed();
+    }
     progress.End();
     lvPackagesChange();
 }
@@ -474,6 +480,26 @@ void TPackagesPage::lvPackagesChange() {
     emit SelectionChanged(any);
 }
 
+// Packages dragged from a file manager are added as Add Package adds them,
+// once the drop is over (adding may ask questions). Other files go on to the
+// window.
+bool TPackagesPage::lvPackagesDrop(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto* drag = static_cast<QDropEvent*>(event);
+    const std::vector<std::string> files = DroppedFiles(drag->mimeData(), QStringLiteral(".cab"));
+    if (files.empty() || Shell().Progress().Busy())
+        return false;
+    drag->acceptProposedAction();
+    if (type == QEvent::Drop)
+        QTimer::singleShot(0, this, [this, files] {
+            if (!Shell().Progress().Busy())
+                AddPackages(files);
+        });
+    return true;
+}
+
 void TPackagesPage::MarkModified() {
     Shell().SetModifiedFlag();
 }
@@ -491,6 +517,8 @@ bool TPackagesPage::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (watched == lvPackages->viewport() && lvPackagesDrop(event))
+        return true;
     if ((watched == lvPackages || watched == lvPackages->viewport()) &&
         event->type() == QEvent::ContextMenu) {
         mnuPackagesPopup->popup(static_cast<QContextMenuEvent*>(event)->globalPos());

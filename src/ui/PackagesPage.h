@@ -62,6 +62,9 @@ public:
 signals:
     // Remove and Edit apply while at least one row is selected.
     void SelectionChanged(bool anySelected);
+    // Listing found a package whose processor follows its file and changed:
+    // the project is modified even while the window fills its pages.
+    void ProcessorsRefreshed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +81,7 @@ private:
     void PrepareEditor(const TPACKAGEFILE& first, bool several);
     void ApplyEditor(TPACKAGEFILE& package, QTreeWidgetItem* row, bool several);
     void lvPackagesChange();
+    bool lvPackagesDrop(QEvent* event);
     void MarkModified();
 
     std::unique_ptr<TPackagesEditorForm> editor_;

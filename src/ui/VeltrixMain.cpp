@@ -3,8 +3,10 @@
 #include "builder/BuildChecks.h"
 #include "builder/BuildSetup.h"
 #include "project/CodePage.h"
+#include "project/PathFuncs.h"
 #include "project/ProjectFile.h"
 #include "project/SystemFuncs.h"
+#include "texts/DialogEditorPage.h"
 #include "texts/FloatingWindow.h"
 #include "texts/MessagesPage.h"
 #include "texts/SetupDialogsPage.h"
@@ -13,8 +15,10 @@
 #include "ui/BuildSetupPage.h"
 #include "ui/DevicePreview.h"
 #include "ui/FileDialogs.h"
+#include "ui/FileDrops.h"
 #include "ui/FilesNotFoundError.h"
 #include "ui/MainInfoPage.h"
+#include "ui/MessagesFileCommands.h"
 #include "ui/NavigationBar.h"
 #include "ui/PackagesPage.h"
 #include "ui/WindowProgress.h"
@@ -47,6 +51,7 @@ namespace vx {
 namespace {
 
 constexpr int kBarWidth = 144;
+constexpr int kBarMinWidth = 60;
 constexpr int kBarMaxWidth = 240;
 const QString kProjectFilter = QStringLiteral("Veltrix Project (*.vxp)");
 
@@ -144,6 +149,7 @@ TVeltrixMainForm::TVeltrixMainForm(ProjectState& project, bool buildMode)
         return;
     }
     palette_ = CreateVariablesPalette(this);
+    AcceptProjectDrops(*this);
     LoadRecentFiles();
 }
 
@@ -372,6 +378,11 @@ void TVeltrixMainForm::CreateToolbars() {
     }
     btnShowProcessors->setMenu(filterMenu);
     btnShowProcessors->setEnabled(false);
+    // The same filter at the end of the Packages menu, so the keyboard
+    // reaches it too (toolbars take no focus).
+    filterMenu->setTitle(tr("Processors' &Filter"));
+    mnuPackagesMenu->addSeparator();
+    mnuPackagesMenu->addMenu(filterMenu);
     tbPackages->addWidget(btnShowProcessors);
 
     connect(mnuMainToolbar, &QAction::triggered, tbMain, &QToolBar::setVisible);
@@ -402,8 +413,8 @@ void TVeltrixMainForm::CreatePages() {
     ntbWizard->setObjectName("ntbWizard");
     pgMainInfo = new TMainInfoPage(*this, ntbWizard);
     pgSetupMessages = new TSetupMessagesPage(*this, ntbWizard);
-    pgSetupDialogs = new TPlaceholderPage(*this, ntbWizard, tr("Setup Dialogs"));
-    pgDialogEditor = new TPlaceholderPage(*this, ntbWizard, tr("Dialog Editor"));
+    pgSetupDialogs = new TSetupDialogsPage(*this, ntbWizard);
+    pgDialogEditor = new TDialogEditorPage(*this, ntbWizard);
     pgPackages = new TPackagesPage(*this, ntbWizard);
     pgBuildInfo = new TBuildInfoPage(*this, ntbWizard);
     pgBuildSetup = new TBuildSetupPage(*this, ntbWizard);
@@ -456,7 +467,9 @@ void TVeltrixMainForm::CreateNavigationBar() {
                          {{tr("Build Information"), ":/veltrix/shell/nav-buildinfo.png"},
                           {tr("Build Setup"), ":/veltrix/shell/nav-buildsetup.png"},
                           {tr("Setup Information"), ":/veltrix/shell/nav-setupinfo.png"}});
-    barManager->setMinimumWidth(0);
+    // Dragged, the bar is 60 to 240 wide or collapsed; the Project Manager
+    // command hides it (width 0).
+    barManager->setMinimumWidth(kBarMinWidth);
     barManager->setMaximumWidth(kBarMaxWidth);
     barManager->onItemChanging = [this](int group, int item) {
         return barManagerChanging(group, item);
@@ -476,12 +489,9 @@ void TVeltrixMainForm::ConnectPages() {
     for (int i = 0; i < ntbWizard->count(); ++i)
         if (auto* page = qobject_cast<WizardPage*>(ntbWizard->widget(i)))
             connect(page, &WizardPage::Modified, this, &TVeltrixMainForm::SetModifiedFlag);
-    connect(mnuAddPackage, &QAction::triggered, pgPackages, [this] {
-        if (FCurrentStep != TWizardStep::Packages)
-            NavigateTo(TWizardStep::Packages, true);
-        if (FCurrentStep == TWizardStep::Packages)
-            pgPackages->btnAddPackageClick();
-    });
+    // Add works on every page; the rows appear when the packages page is shown.
+    connect(mnuAddPackage, &QAction::triggered, pgPackages,
+            [this] { pgPackages->btnAddPackageClick(); });
     connect(btnAddPackage, &QAction::triggered, mnuAddPackage, &QAction::trigger);
     connect(mnuRemovePackage, &QAction::triggered, pgPackages,
             [this] { pgPackages->btnRemovePackageClick(); });
@@ -494,13 +504,42 @@ void TVeltrixMainForm::ConnectPages() {
         mnuEditPackage->setEnabled(on);
         btnRemovePackage->setEnabled(on);
     });
-    // The Setup Dialogs page offers the preview too, once the window shows it.
-    if (auto* dialogs = qobject_cast<TSetupDialogsPage*>(pgSetupDialogs))
-        connect(dialogs, &TSetupDialogsPage::PreviewOnDevice, mnuPreviewDevice, &QAction::trigger);
+    connect(pgSetupDialogs, &TSetupDialogsPage::EditDialog, this,
+            [this](int bit, const QString& caption) { OpenDialogEditor(bit, caption); });
+    connect(pgDialogEditor, &TDialogEditorPage::CloseEditor, this, [this] {
+        FDialogEditorOpen = false;
+        LoadStep(TWizardStep::SetupDialogs);
+        ShowStep(TWizardStep::SetupDialogs);
+    });
+    // The Setup Dialogs page offers the preview too.
+    connect(pgSetupDialogs, &TSetupDialogsPage::PreviewOnDevice, mnuPreviewDevice, &QAction::trigger);
     connect(grpProcessors, &QActionGroup::triggered, this, [this](QAction* item) {
         btnShowProcessors->setText(item->text().remove('&'));
         pgPackages->SetProcessorFilter(static_cast<TPackageProcessor>(item->data().toInt()));
     });
+    // A processor that follows its package's file changed while listing: the
+    // project is modified even while the page is being filled.
+    connect(pgPackages, &TPackagesPage::ProcessorsRefreshed, this, [this] {
+        FModified = true;
+        SetSaveEnabled(true);
+    });
+    // The messages text file.
+    connect(mnuExportAnsi, &QAction::triggered, this,
+            [this] { ExportMessagesCommand(*this, this, false); });
+    connect(mnuExportUnicode, &QAction::triggered, this,
+            [this] { ExportMessagesCommand(*this, this, true); });
+    connect(mnuImportMessages, &QAction::triggered, this, [this] {
+        if (ImportMessagesCommand(*this, this))
+            LoadStep(FCurrentStep);
+    });
+}
+
+void TVeltrixMainForm::OpenDialogEditor(int bit, const QString& caption) {
+    progress_->Begin(u"Loading dialog editor...", 0);
+    FDialogEditorOpen = true;
+    pgDialogEditor->OpenDialog(bit, caption);
+    progress_->End();
+    ShowStep(TWizardStep::SetupDialogs);
 }
 
 // ---- the modified mark, title, commands ----
@@ -518,13 +557,13 @@ void TVeltrixMainForm::SetSaveEnabled(bool on) {
 }
 
 void TVeltrixMainForm::SetTitle(const QString& name) {
-    const QString title = QStringLiteral("Veltrix - ") + name;
-    setWindowTitle(title);
-    QApplication::setApplicationDisplayName(QString());
+    // The task bar shows the window's title.
+    setWindowTitle(QStringLiteral("Veltrix - ") + name);
 }
 
 void TVeltrixMainForm::SetPackageCommands(bool onPackagesStep) {
     btnShowProcessors->setEnabled(onPackagesStep);
+    btnShowProcessors->menu()->menuAction()->setEnabled(onPackagesStep);
     if (!onPackagesStep) {
         btnRemovePackage->setEnabled(false);
         mnuRemovePackage->setEnabled(false);
@@ -559,7 +598,7 @@ WizardPage* TVeltrixMainForm::PageOf(TWizardStep step) const {
     case TWizardStep::SetupMessages:
         return pgSetupMessages;
     case TWizardStep::SetupDialogs:
-        return pgSetupDialogs;
+        return FDialogEditorOpen ? static_cast<WizardPage*>(pgDialogEditor) : pgSetupDialogs;
     case TWizardStep::Packages:
         return pgPackages;
     case TWizardStep::BuildInformation:
@@ -651,8 +690,6 @@ void TVeltrixMainForm::ShowStep(TWizardStep step) {
     btnNext->setEnabled(number <= 4);
     btnNext->setText(step == TWizardStep::BuildInformation ? tr("&Build") : tr("&Next >"));
     SetPackageCommands(step == TWizardStep::Packages);
-    if (step == TWizardStep::Packages)
-        pgPackages->ListPackages();
     ntbWizard->setCurrentWidget(PageOf(step));
     FCurrentStep = step;
     FocusFirstInput(PageOf(step));
@@ -668,7 +705,14 @@ void TVeltrixMainForm::RunBuild() {
     btnBack->setEnabled(false);
     btnNext->setEnabled(false);
     progress_->Begin(IdleStatusLine(), 100);
+    // A relative output folder (a project written by hand or elsewhere) lies
+    // beside the project file, as in the unattended build, not wherever the
+    // program was started. The project keeps the folder as it was stored.
+    const std::string storedOutputDir = project_.OutputDir;
+    if (!storedOutputDir.empty() && storedOutputDir.front() != '/' && !project_.ProjectFile.empty())
+        project_.OutputDir = ProjectFolderOf(project_.ProjectFile) + storedOutputDir;
     BuildSetup(project_, *buildView_, true);
+    project_.OutputDir = storedOutputDir;
     progress_->End();
     // A build that failed went to step 0; the buttons follow the step shown.
     if (ntbWizard->currentWidget() == pgBuildSetup)
@@ -723,6 +767,7 @@ void TVeltrixMainForm::StartInteractive(const std::string& path) {
 
 void TVeltrixMainForm::NewProject(bool resetPage, bool setTitle) {
     ResetProject(project_);
+    FDialogEditorOpen = false;
     pgSetupMessages->ResetForNewProject();
     SetPackageCommands(false);
     if (resetPage) {

@@ -31,11 +31,13 @@ namespace vx {
 class TBuildInfoPage;
 class TBuildSetupPage;
 class TDevicePreview;
+class TDialogEditorPage;
 class TFloatingVariables;
 class TMainInfoPage;
 class TNavigationBar;
 class TPackagesPage;
 class TSetupInfoPage;
+class TSetupDialogsPage;
 class TSetupMessagesPage;
 class WindowProgress;
 
@@ -105,8 +107,8 @@ public:
     // The notebook pages (page index as in the steps table).
     TMainInfoPage* pgMainInfo;
     TSetupMessagesPage* pgSetupMessages;
-    WizardPage* pgSetupDialogs;
-    WizardPage* pgDialogEditor;
+    TSetupDialogsPage* pgSetupDialogs;
+    TDialogEditorPage* pgDialogEditor;
     TPackagesPage* pgPackages;
     TBuildInfoPage* pgBuildInfo;
     TBuildSetupPage* pgBuildSetup;
@@ -139,6 +141,7 @@ private:
     void ShowStep(TWizardStep step);
     void RunBuild();
     void FocusFirstInput(WizardPage* page);
+    void OpenDialogEditor(int bit, const QString& caption);
 
     bool barManagerChanging(int group, int item);
     void btnNextClick();
@@ -167,6 +170,7 @@ private:
     TWizardStep FCurrentStep = TWizardStep::MainInformation;
     TWizardStep FReturnStep = TWizardStep::MainInformation;
     bool FBuildMode = false;
+    bool FDialogEditorOpen = false;
 };
 
 } // namespace vx

@@ -3,9 +3,11 @@
 // good and bad files.
 
 #include "texts/DialogEditor.h"
+#include "DeviceHtml.h"
 #include "WindowSnapshot.h"
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
+#include "texts/FloatingWindow.h"
 #include "texts/RTF2HTML.h"
 #include "texts/RichTextDocument.h"
 #include "ui/FileDialogs.h"
@@ -16,26 +18,20 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 namespace {
 
-QString Html(const std::u16string& rtf) {
-    return QString::fromStdU16String(vx::RichTextToHTML(rtf, true, vx::IsSetupVariable));
-}
+using vxtest::DiffersOnlyBy;
 
-bool DiffersOnlyBy(const QString& before, const QString& after, const QString& words) {
-    if (after.size() != before.size() + words.size())
-        return false;
-    for (qsizetype at = 0; at <= before.size(); ++at)
-        if (after.left(at) == before.left(at) && after.mid(at, words.size()) == words &&
-            after.mid(at + words.size()) == before.mid(at))
-            return true;
-    return false;
+QString Html(const std::u16string& rtf) {
+    return vxtest::DeviceHtml(rtf);
 }
 
 } // namespace
@@ -54,6 +50,7 @@ private slots:
     void okKeepsTheRichTextAndTyping();
     void toolbarFormattingReachesTheDevice();
     void copyDefaultCaptionRestoresTheFormatting();
+    void variableReplacesTheSelection();
     void cancelChangesNothing();
     void plainPositionsHaveNoToolbar_data();
     void plainPositionsHaveNoToolbar();
@@ -213,6 +210,26 @@ void DialogEditorTest::copyDefaultCaptionRestoresTheFormatting() {
     Ok();
     QCOMPARE(Html(project_.Messages[vx::kMsgWelcomeBody]),
              Html(project_.DefaultTexts[vx::kMsgWelcomeBody]));
+}
+
+void DialogEditorTest::variableReplacesTheSelection() {
+    editor_->LoadCaption(vx::kMsgLocationBody);
+    editor_->show();
+    QTextCursor cursor = Current()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor, 2);
+    Current()->setTextCursor(cursor);
+    auto* palette = editor_->findChild<vx::TFloatingVariables*>();
+    QVERIFY(palette);
+    QTimer::singleShot(0, palette, [palette] {
+        palette->List()->setCurrentRow(0);
+        QTest::keyClick(palette->List(), Qt::Key_Escape, Qt::ShiftModifier);
+    });
+    QTimer::singleShot(2000, palette, [palette] { palette->hide(); });
+    QTest::mouseClick(editor_->findChild<QToolButton*>("btnVarMessages"), Qt::LeftButton);
+    QCOMPARE(Current()->toPlainText(),
+             QString("Select where you want setup to install %SoftwareName%. Click Next to "
+                     "%CompanyName%"));
 }
 
 void DialogEditorTest::cancelChangesNothing() {

@@ -246,9 +246,14 @@ private slots:
         QCOMPARE(dir->text(), QString("\\%SoftwareName%Apps\\"));
         QVERIFY(shell.modifiedMarks > marks);
 
-        dir->setSelection(1, 14); // the selection is replaced
+        // The selection is replaced, also when clicking the button took the
+        // focus from the field (which then drops its selection).
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        dir->setFocus();
+        dir->setSelection(1, 14);
         shell.variables.push_back(u"%CompanyName%");
-        button->click();
+        QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(dir->text(), QString("\\%CompanyName%Apps\\"));
         QCOMPARE(shell.pickCalls, 3);
     }

@@ -3,6 +3,7 @@
 // typed. Bad input is loaded as well as it goes, never crashing or hanging.
 
 #include "texts/RichTextDocument.h"
+#include "DeviceHtml.h"
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
 #include "texts/RTF2HTML.h"
@@ -16,14 +17,16 @@
 
 namespace {
 
+using vxtest::DiffersOnlyBy;
+
+QString Html(std::string_view rtf) {
+    return vxtest::DeviceHtml(rtf);
+}
+
 const std::string kHeader = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil"
                             "\\fcharset0 Tahoma;}{\\f1\\fnil\\fcharset0 Arial;}}"
                             "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
                             "\\viewkind4\\uc1\\pard\\lang1046\\f0\\fs16 ";
-
-QString Html(std::string_view rtf) {
-    return QString::fromStdU16String(vx::RichTextToHTML(rtf, true, vx::IsSetupVariable));
-}
 
 std::string Stored(std::string_view rtf) {
     QTextDocument doc;
@@ -38,17 +41,6 @@ std::string StoredAfterTyping(std::string_view rtf, const QString& words) {
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(words);
     return vx::WriteRichText(doc);
-}
-
-// True when after is before with words inserted at one place.
-bool DiffersOnlyBy(const QString& before, const QString& after, const QString& words) {
-    if (after.size() != before.size() + words.size())
-        return false;
-    for (qsizetype at = 0; at <= before.size(); ++at)
-        if (after.left(at) == before.left(at) && after.mid(at, words.size()) == words &&
-            after.mid(at + words.size()) == before.mid(at))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -75,6 +67,11 @@ void RichTextDocumentTest::roundTripKeepsDeviceHtml_data() {
     for (int position : {6, 12, 18, 20})
         QTest::addRow("default %d", position)
             << QByteArray::fromStdString(vx::WideToAnsi(defaults[position]));
+    // Plain text framed as the messages import frames it, also ending in an
+    // empty line (whose font the frame's table lacks).
+    for (const char16_t* plain : {u"line one\r\nline two", u"ends in an empty line\r\n"})
+        QTest::addRow("framed \"%s\"", qPrintable(QString::fromUtf16(plain).simplified()))
+            << QByteArray::fromStdString(vx::WideToAnsi(vx::PlainTextToRichText(plain)));
     const std::vector<std::pair<const char*, std::string>> bodies = {
         {"bold", "plain \\b bold words\\b0  after\\par}"},
         {"italic", "plain \\i italic\\i0  after\\par}"},
@@ -117,7 +114,11 @@ void RichTextDocumentTest::typingChangesOnlyTheWords() {
     QFETCH(QByteArray, rtf);
     const QString words = QStringLiteral(" and more words");
     const std::string stored = StoredAfterTyping(rtf.toStdString(), words);
-    QVERIFY2(DiffersOnlyBy(Html(rtf.toStdString()), Html(stored), words), qPrintable(Html(stored)));
+    // Typed into an empty last line, the leading blank stays the line's "&nbsp;".
+    QTextDocument doc;
+    vx::ReadRichText(rtf.toStdString(), doc);
+    const QString shown = doc.lastBlock().length() <= 1 ? words.mid(1) : words;
+    QVERIFY2(DiffersOnlyBy(Html(rtf.toStdString()), Html(stored), shown), qPrintable(Html(stored)));
 }
 
 void RichTextDocumentTest::documentShowsTheFormatting() {

@@ -2,6 +2,7 @@
 // the Dialog Editor page (the device mock-up of each dialog, the hover frame,
 // the click that opens the caption editor).
 
+#include "DeviceHtml.h"
 #include "FakePageShell.h"
 #include "WindowSnapshot.h"
 #include "project/DefaultTexts.h"
@@ -68,6 +69,7 @@ private slots:
     void hoverFramesTheChoice();
     void clickEditsTheRichBody();
     void cancelLeavesTheProject();
+    void damagedProjectWithFewTexts();
     void snapshots();
 
 private:
@@ -238,9 +240,7 @@ void SetupDialogsTest::clickEditsTheRichBody() {
     QCOMPARE(position, vx::kMsgWelcomeBody);
     QCOMPARE(shell_->modifiedMarks, 1);
     QVERIFY(!Device("shpHighlight")->isVisible());
-    const auto html = [](const std::u16string& rtf) {
-        return QString::fromStdU16String(vx::RichTextToHTML(rtf, true, vx::IsSetupVariable));
-    };
+    const auto html = [](const std::u16string& rtf) { return vxtest::DeviceHtml(rtf); };
     QCOMPARE(html(shell_->project.Messages[vx::kMsgWelcomeBody]),
              html(before).replace("%CompanyName%", "%CompanyName% and more"));
     // The label's source holds the new text.
@@ -266,6 +266,23 @@ void SetupDialogsTest::cancelLeavesTheProject() {
     QTest::mouseClick(Device("shpHighlight"), Qt::LeftButton);
     QCOMPARE(Device("lblRadio1")->property("text").toString(), QString("I accept these terms!"));
     QCOMPARE(shell_->modifiedMarks, 1);
+}
+
+// A damaged project file can leave fewer than 30 texts: the mock-up shows
+// nothing for the missing ones and an edit adds the text.
+void SetupDialogsTest::damagedProjectWithFewTexts() {
+    shell_->project.Messages.resize(5);
+    editor_->show();
+    for (int bit : {1, 2, 4, 8, 16, 32, 0})
+        editor_->OpenDialog(bit, "dialog");
+    QCOMPARE(Device("lblUnpacking")->property("text").toString(), QString());
+    MoveOnto(Device("lblDialogTitle"));
+    int position = -1;
+    AnswerCaptionEditor("Title", true, &position);
+    QTest::mouseClick(Device("shpHighlight"), Qt::LeftButton);
+    QCOMPARE(position, 21);
+    QCOMPARE(shell_->project.Messages.size(), std::size_t(22));
+    QCOMPARE(QString::fromStdU16String(shell_->project.Messages[21]), QString("Title"));
 }
 
 void SetupDialogsTest::snapshots() {

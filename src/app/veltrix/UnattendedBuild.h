@@ -16,7 +16,6 @@ inline constexpr int kExitBuilt = 0;
 inline constexpr int kExitCannotOpen = 1;     // the project cannot be opened or is not one
 inline constexpr int kExitNothingToBuild = 2; // no packages or no output directory
 inline constexpr int kExitBuildFailed = 3;    // the build stopped at an error
-inline constexpr int kExitUsage = 4;          // anything but an unattended build
 
 // The project path of an unattended build ("/build", "/BUILD" or "--build"
 // followed by a non-empty path); empty when args ask for something else.

@@ -1,0 +1,112 @@
+// Snapshots of the main window on every page, in both bar groups, with the
+// build's step rows in their three looks, and of the About and Files not
+// found dialogs and the menus. They are to be looked at, not compared.
+
+#include "WindowSnapshot.h"
+#include "builder/BuildProgress.h"
+#include "project/SystemFuncs.h"
+#include "runtimes/RuntimeImages.h"
+#include "texts/DialogEditorPage.h"
+#include "texts/SetupDialogsPage.h"
+#include "ui/AboutVX.h"
+#include "ui/BuildSetupPage.h"
+#include "ui/FilesNotFoundError.h"
+#include "ui/MessageBoxes.h"
+#include "ui/NavigationBar.h"
+#include "ui/VeltrixMain.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using vx::TWizardStep;
+
+class ShellSnapshotsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        vx::RegisterRuntimeImages();
+        vx::MessageBoxes::SetAnswerUnqueuedWithDefault(true);
+    }
+
+    void everyPageOfTheMainWindow() {
+        QTemporaryDir dir;
+        fs::copy(fs::path(VX_SOURCE_DIR) / "examples" / "hello", dir.path().toStdString(),
+                 fs::copy_options::recursive);
+        vx::ProjectState project = vx::NewProjectState();
+        vx::TVeltrixMainForm form(project, false);
+        form.show();
+        form.StartInteractive((fs::path(dir.path().toStdString()) / "Hello.vxp").string());
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const std::pair<TWizardStep, const char*> pages[] = {
+            {TWizardStep::MainInformation, "main-window-1-main-information"},
+            {TWizardStep::SetupMessages, "main-window-2-setup-messages"},
+            {TWizardStep::SetupDialogs, "main-window-3-setup-dialogs"},
+            {TWizardStep::Packages, "main-window-5-windows-ce-packages"},
+            {TWizardStep::BuildInformation, "main-window-6-build-information"},
+        };
+        for (const auto& [step, name] : pages) {
+            form.NavigateTo(step, true);
+            QCOMPARE(form.CurrentStep(), step);
+            vxtest::SaveWindowSnapshot(&form, name);
+        }
+        form.NavigateTo(TWizardStep::SetupDialogs, true);
+        emit form.pgSetupDialogs->EditDialog(vx::idWelcome, "Welcome dialog");
+        QCOMPARE(form.ntbWizard->currentWidget(), form.pgDialogEditor);
+        vxtest::SaveWindowSnapshot(&form, "main-window-4-dialog-editor");
+        form.mnuBuild->trigger();
+        QCOMPARE(form.CurrentStep(), TWizardStep::SetupInformation);
+        vxtest::SaveWindowSnapshot(&form, "main-window-8-setup-information");
+        // The build page as it looks in the middle of a build.
+        form.ntbWizard->setCurrentWidget(form.pgBuildSetup);
+        using Look = vx::TBuildSetupPage::RowLook;
+        form.pgBuildSetup->SetRow(vx::TBuildStep::SavingMessages, Look::Running);
+        form.pgBuildSetup->SetRow(vx::TBuildStep::Compressing, Look::Waiting);
+        form.pgBuildSetup->SetRow(vx::TBuildStep::Closing, Look::Waiting);
+        vxtest::SaveWindowSnapshot(&form, "main-window-7-build-setup");
+        form.NavigateTo(TWizardStep::MainInformation, true);
+
+        // The project manager hidden, and its other group.
+        form.mnuProjectManager->trigger();
+        vxtest::SaveWindowSnapshot(&form, "main-window-without-project-manager");
+        form.mnuProjectManager->trigger();
+        form.barManager->SetGroup(1);
+        vxtest::SaveWindowSnapshot(&form, "main-window-build-group");
+
+        // Every menu of the menu bar.
+        for (QMenu* menu :
+             form.menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (menu->objectName().isEmpty())
+                continue; // the bar's own overflow menu
+            menu->popup(form.mapToGlobal(QPoint(0, 0)));
+            vxtest::SaveWindowSnapshot(menu, "menu-" + menu->objectName());
+            menu->hide();
+        }
+    }
+
+    void dialogs() {
+        vx::TAboutVXForm about(nullptr);
+        vxtest::SaveWindowSnapshot(&about, "about-box");
+        vx::TFilesNotFoundErrorForm missing(
+            {"/home/author/packages/alpha.cab", "/home/author/packages/Beta.cab"}, nullptr);
+        vxtest::SaveWindowSnapshot(&missing, "files-not-found");
+    }
+};
+
+int main(int argc, char** argv) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QApplication app(argc, argv);
+    vx::SetPaintMessagesHook(
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    ShellSnapshotsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ShellSnapshotsTest.moc"
