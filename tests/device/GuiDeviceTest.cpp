@@ -5,6 +5,7 @@
 #include "DeviceLook.h"
 #include "DeviceTexts.h"
 #include "EmulatorProgram.h"
+#include "EmulatorRun.h"
 #include "RuntimeImage.h"
 #include "SetupPackageMaker.h"
 #include "support/TestSupport.h"
@@ -145,6 +146,8 @@ TEST(GuiDevice, PlaysAScriptAsTheHeadlessRunDoes) {
     recipe.Messages = vxtest::DefaultDeviceTexts();
     recipe.Messages[vx::device::kMsgWelcomeBody] =
         u"Read the <a href=\"http://example.com/help\">help</a> first.";
+    // The packages are random bytes, not cabinets: a run that installs ends
+    // with the installer's refusal.
     recipe.Packages = {{u"Core", vxtest::PseudoRandomBytes(90000, 4)},
                        {u"Tools, extras", vxtest::PseudoRandomBytes(2000, 5)}};
     const fs::path setup = dir / "Demo_ARM.exe";
@@ -156,9 +159,10 @@ TEST(GuiDevice, PlaysAScriptAsTheHeadlessRunDoes) {
         {"link:http://example.com/help,next,accept,next,untick:\"tools, extras\",next,"
          "custom-location,next,expand:\\storage card,select:\\Storage Card\\Apps,dest:,next,"
          "select:\\Storage Card\\Apps,next,select:\\Storage Card,next,next",
-         0},
+         vx::device::kExitInstallerRefused},
         {"next,accept,next,next,next,next,next,cancel:package 2,yes", 1},
-        {"next,accept,next,next,next,next,next,cancel:block 1,no", 0},
+        {"next,accept,next,next,next,next,next,cancel:block 1,no",
+         vx::device::kExitInstallerRefused},
         {"next,decline,next,back,back,link:http://example.com/other", 2},
         {"next,accept,next,next,next,select:\\Storage Card\\Apps", 2},
         {"next,accept,next,untick:Tools", 2},
