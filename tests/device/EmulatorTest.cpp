@@ -15,6 +15,7 @@
 
 namespace {
 
+using namespace vx;
 using namespace vx::device;
 namespace fs = std::filesystem;
 

@@ -142,7 +142,7 @@ TEST(GuiDevice, PlaysAScriptAsTheHeadlessRunDoes) {
     recipe.Dialogs = 63;
     recipe.UseDefaultLocation = 0;
     recipe.Messages = vxtest::DefaultDeviceTexts();
-    recipe.Messages[vx::device::kMsgWelcomeBody] =
+    recipe.Messages[vx::kMsgWelcomeBody] =
         u"Read the <a href=\"http://example.com/help\">help</a> first.";
     recipe.Packages = {{u"Core", vxtest::PseudoRandomBytes(90000, 4)},
                        {u"Tools, extras", vxtest::PseudoRandomBytes(2000, 5)}};

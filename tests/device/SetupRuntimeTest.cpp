@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace vx;
 using namespace vx::device;
 using vxtest::FakeDevice;
 using vxtest::MadePackage;
