@@ -211,16 +211,6 @@ bool DeflateCompress(const std::uint8_t* data, std::size_t size, std::vector<std
     return n != 0;
 }
 
-int CompressBuffer(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& stored,
-                   const format::Compressor& compress) {
-    if (!compress(data, size, stored)) {
-        stored.clear();
-        return kCompressBufferFailed;
-    }
-    stored.shrink_to_fit();
-    return kCompressOk;
-}
-
 int CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& package, std::uint64_t& done,
                     const TCompressProgress& progress, std::uint64_t total,
                     const CompressSettings& settings) {

@@ -1,6 +1,6 @@
 #pragma once
 // Compression of the setup package's texts and package files: the build's
-// compressor, CompressBuffer and CompressPackage (one block stream of 64 KiB
+// compressor and CompressPackage (one block stream of 64 KiB
 // pieces, compressed on all cores and written in order).
 
 #include "format/ByteStream.h"
@@ -38,16 +38,10 @@ int DeflateLevelFor(const std::uint8_t* data, std::size_t size);
 // kind. Safe to call from several threads at once.
 bool DeflateCompress(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
 
-// Result codes of CompressBuffer and CompressPackage.
+// Result codes of CompressPackage.
 inline constexpr int kCompressOk = 0;
-inline constexpr int kCompressFailed = 1;       // CompressPackage: a block failed
-inline constexpr int kCompressNoPackage = 2;    // CompressPackage: the file cannot be read
-inline constexpr int kCompressBufferFailed = 2; // CompressBuffer: the compressor failed
-
-// Compresses bytes into one zlib stream. 0 on success, 2 on a compressor
-// error (stored is then empty).
-int CompressBuffer(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& stored,
-                   const format::Compressor& compress = DeflateCompress);
+inline constexpr int kCompressFailed = 1;    // a block failed
+inline constexpr int kCompressNoPackage = 2; // the file cannot be read
 
 struct CompressSettings {
     format::Compressor compress = DeflateCompress; // must be safe to call from several threads

@@ -61,26 +61,6 @@ Bytes WalkBack(const Bytes& stream, std::uint32_t fileSize, std::uint32_t& block
     return out;
 }
 
-TEST(CompressBuffer, GivesAZlibStreamOfTheContent) {
-    for (const Bytes& content :
-         {Bytes{}, Bytes{0, 0}, TextBytes(100000), vxtest::PseudoRandomBytes(70000, 3)}) {
-        Bytes stored;
-        ASSERT_EQ(vx::CompressBuffer(content.data(), content.size(), stored), 0);
-        Bytes back;
-        ASSERT_TRUE(vx::format::ZlibInflate(stored.data(), stored.size(),
-                                            static_cast<std::uint32_t>(content.size()), back));
-        EXPECT_EQ(back, content);
-    }
-}
-
-TEST(CompressBuffer, ReportsCompressorFailureAsCode2) {
-    const Bytes content = TextBytes(10);
-    Bytes stored{1, 2, 3};
-    auto failing = [](const std::uint8_t*, std::size_t, Bytes&) { return false; };
-    EXPECT_EQ(vx::CompressBuffer(content.data(), content.size(), stored, failing), 2);
-    EXPECT_TRUE(stored.empty());
-}
-
 Bytes Utf16Bytes(const Bytes& text, bool oddStart) {
     Bytes out(oddStart ? 1 : 0, 0x41);
     for (std::uint8_t c : text) {
