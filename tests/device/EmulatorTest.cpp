@@ -1,12 +1,12 @@
+#include "BuiltInTexts.h"
 #include "DeviceFolder.h"
 #include "DeviceRegistry.h"
-#include "DeviceText.h"
-#include "DeviceTexts.h"
 #include "EmulatedInstaller.h"
 #include "EmulatorRun.h"
 #include "Script.h"
 #include "SetupPackageMaker.h"
 #include "SetupRuntime.h"
+#include "TextCase.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

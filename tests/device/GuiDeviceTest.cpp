@@ -1,9 +1,9 @@
 // The emulator's window, run offscreen: its pages, its pictures, its fitted
 // texts, and a script played through it as through the headless run.
 
+#include "BuiltInTexts.h"
 #include "DeviceImages.h"
 #include "DeviceLook.h"
-#include "DeviceTexts.h"
 #include "EmulatorProgram.h"
 #include "RuntimeImage.h"
 #include "SetupPackageMaker.h"

@@ -1,5 +1,5 @@
 #include "SetupRuntime.h"
-#include "DeviceTexts.h"
+#include "BuiltInTexts.h"
 #include "FakeDevice.h"
 #include "RuntimeText.h"
 #include "SetupPackageMaker.h"

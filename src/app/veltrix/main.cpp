@@ -4,7 +4,7 @@
 #include "app/veltrix/ConsoleBuildProgress.h"
 #include "app/veltrix/UnattendedBuild.h"
 #include "project/ConsoleMessages.h"
-#include "runtimes/RuntimeImages.h"
+#include "runtimes/EmbeddedRuntimeImages.h"
 
 #include <cstdio>
 #include <unistd.h>

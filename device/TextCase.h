@@ -1,5 +1,5 @@
 #pragma once
-// Small wide-text helpers of the device side: letter case and UTF-8.
+// Letter case of wide text on the device side, and its UTF-8 conversion.
 
 #include "format/Utf8.h"
 

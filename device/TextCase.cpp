@@ -1,4 +1,4 @@
-#include "DeviceText.h"
+#include "TextCase.h"
 
 #include <algorithm>
 
