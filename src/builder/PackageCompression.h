@@ -38,10 +38,13 @@ int DeflateLevelFor(const std::uint8_t* data, std::size_t size);
 // kind. Safe to call from several threads at once.
 bool DeflateCompress(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
 
-// Result codes of CompressPackage.
-inline constexpr int kCompressOk = 0;
-inline constexpr int kCompressFailed = 1;    // a block failed
-inline constexpr int kCompressNoPackage = 2; // the file cannot be read
+// How CompressPackage ended.
+enum class CompressResult {
+    Ok,
+    CompressorFailed, // a block could not be compressed or written
+    NoPackage,        // the file cannot be read, or no longer holds its FileSize bytes
+};
+const char* CompressResultText(CompressResult result);
 
 struct CompressSettings {
     format::Compressor compress = DeflateCompress; // must be safe to call from several threads
@@ -53,13 +56,12 @@ using TCompressProgress = std::function<void(std::uint32_t percent)>;
 
 // Writes the block stream of the package file at the sink's position. done
 // grows by the bytes compressed; progress gets done * 100 / total after each
-// block, in order. 0 success, 1 compressor error, 2 the file cannot be opened
-// or does not hold package.FileSize bytes any more. Pieces are compressed on
+// block, in order. Pieces are compressed on
 // several threads with a bounded number of them in memory; the output does
 // not depend on the number of threads.
-int CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& package, std::uint64_t& done,
-                    const TCompressProgress& progress, std::uint64_t total,
-                    const CompressSettings& settings = {});
+CompressResult CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& package,
+                               std::uint64_t& done, const TCompressProgress& progress,
+                               std::uint64_t total, const CompressSettings& settings = {});
 
 // Copies an already written block stream of length bytes from source (at
 // offset) to the sink's position, counting packageSize into done and

@@ -31,7 +31,7 @@ vx::TPACKAGEFILE PackageFile(const vxtest::fs::path& path, const Bytes& bytes) {
 }
 
 struct Written {
-    int code = -1;
+    vx::CompressResult code = vx::CompressResult::Ok;
     Bytes stream;
     std::vector<std::uint32_t> percents;
     std::uint64_t done = 0;
@@ -136,14 +136,14 @@ TEST(CompressPackage, BlockStreamsWalkBackAndDoNotDependOnThreads) {
             std::fill_n(bytes.begin() + 100000, 100000, 0xAB);
         const auto p = PackageFile(dir / "p.cab", bytes);
         const Written one = Compress(p, 1, c.size);
-        ASSERT_EQ(one.code, 0);
+        ASSERT_EQ(one.code, vx::CompressResult::Ok);
         EXPECT_EQ(one.done, c.size);
         std::uint32_t blocks = 0;
         EXPECT_EQ(WalkBack(one.stream, p.FileSize, blocks), bytes);
         EXPECT_EQ(blocks, c.blocks);
         for (unsigned threads : {2u, 3u, 8u}) {
             const Written many = Compress(p, threads, c.size);
-            ASSERT_EQ(many.code, 0);
+            ASSERT_EQ(many.code, vx::CompressResult::Ok);
             EXPECT_EQ(many.stream, one.stream) << threads << " threads";
             EXPECT_EQ(many.percents, one.percents);
         }
@@ -155,25 +155,25 @@ TEST(CompressPackage, ProgressIsInOrderAndCountsAgainstTheTotal) {
     const auto p = PackageFile(dir / "p.cab", TextBytes(65536 * 4));
     // The package is half of what this setup package holds.
     const Written w = Compress(p, 4, 65536 * 8);
-    ASSERT_EQ(w.code, 0);
+    ASSERT_EQ(w.code, vx::CompressResult::Ok);
     EXPECT_EQ(w.percents, (std::vector<std::uint32_t>{12, 25, 37, 50}));
 }
 
-TEST(CompressPackage, MissingOrChangedFileIsCode2) {
+TEST(CompressPackage, MissingOrChangedFileIsNoPackage) {
     vxtest::TempDir dir;
     vx::TPACKAGEFILE missing;
     missing.FileName = (dir / "gone.cab").string();
     missing.FileSize = 10;
     const Written w = Compress(missing, 2, 10);
-    EXPECT_EQ(w.code, 2);
+    EXPECT_EQ(w.code, vx::CompressResult::NoPackage);
     EXPECT_EQ(w.stream, (Bytes{0, 0, 0, 0})); // the placeholder only
 
     auto changed = PackageFile(dir / "p.cab", TextBytes(70000));
     changed.FileSize = 65536; // measured before the file grew
-    EXPECT_EQ(Compress(changed, 2, 70000).code, 2);
+    EXPECT_EQ(Compress(changed, 2, 70000).code, vx::CompressResult::NoPackage);
 }
 
-TEST(CompressPackage, CompressorFailureIsCode1) {
+TEST(CompressPackage, CompressorFailureIsReported) {
     vxtest::TempDir dir;
     const auto p = PackageFile(dir / "p.cab", TextBytes(65536 * 6));
     for (unsigned threads : {1u, 4u}) {
@@ -181,7 +181,9 @@ TEST(CompressPackage, CompressorFailureIsCode1) {
         auto failsOnThird = [&](const std::uint8_t* d, std::size_t n, Bytes& out) {
             return ++calls != 3 && vx::DeflateCompress(d, n, out);
         };
-        EXPECT_EQ(Compress(p, threads, p.FileSize, failsOnThird).code, 1) << threads;
+        EXPECT_EQ(Compress(p, threads, p.FileSize, failsOnThird).code,
+                  vx::CompressResult::CompressorFailed)
+            << threads;
     }
 }
 
