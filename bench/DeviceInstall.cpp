@@ -17,7 +17,7 @@
 // A run that takes longer than the limit is stopped and shown as "> limit".
 
 #include "PackagesTestSupport.h"
-#include "RuntimeImages.h"
+#include "EmbeddedRuntimeImages.h"
 #include "SystemData.h"
 #include "builder/BuildSetup.h"
 #include "format/ByteStream.h"

@@ -1,6 +1,6 @@
 #include "RuntimeText.h"
 
-#include "DeviceText.h"
+#include "TextCase.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "SetupRuntime.h"
 
-#include "DeviceText.h"
-#include "DeviceTexts.h"
+#include "BuiltInTexts.h"
 #include "RuntimeText.h"
+#include "TextCase.h"
 #include "format/SetupPackageFormat.h"
 
 #include <algorithm>

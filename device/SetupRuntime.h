@@ -6,6 +6,7 @@
 // platform back to show pages and messages.
 
 #include "DevicePlatform.h"
+#include "format/SetupCatalogue.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,16 +14,6 @@
 #include <vector>
 
 namespace vx::device {
-
-// Page bits of Dialogs.
-enum PageBit : std::uint8_t {
-    kPageWelcome = 1,
-    kPageLicence = 2,
-    kPageComponents = 4,
-    kPageLocation = 8,
-    kPageDestination = 16,
-    kPageReady = 32,
-};
 
 // ReadSetupPackage results.
 enum ReadResult { kReadOk = 1, kReadCannotOpen = 2, kReadNotSetupPackage = 3, kReadDamaged = 4 };

@@ -12,7 +12,7 @@
 #include "project/ProjectFile.h"
 #include "project/SystemFuncs.h"
 #include "project/VeltrixData.h"
-#include "runtimes/RuntimeImages.h"
+#include "runtimes/EmbeddedRuntimeImages.h"
 #include "texts/MessagesFile.h"
 #include "texts/RTF2HTML.h"
 

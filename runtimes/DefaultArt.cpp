@@ -1,4 +1,5 @@
 #include "DefaultArt.h"
+#include "format/ExeLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,9 +176,9 @@ std::vector<std::uint8_t> MakeDefaultIconFile() {
     const std::vector<std::uint8_t> images[] = {DrawDefaultIconImage(32), DrawDefaultIconImage(16)};
     std::vector<std::uint8_t> out;
     PutU16(out, 0); // reserved
-    PutU16(out, 1); // icon
+    PutU16(out, exe::kIconType);
     PutU16(out, 2);
-    std::uint32_t offset = 6 + 2 * 16;
+    std::uint32_t offset = exe::kIconHeaderSize + 2 * exe::kIconFileEntrySize;
     for (const auto& image : images) {
         const std::uint8_t side = image[4];
         out.push_back(side);

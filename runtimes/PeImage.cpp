@@ -1,4 +1,5 @@
 #include "PeImage.h"
+#include "format/ExeLayout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,6 +7,8 @@
 #include <tuple>
 
 namespace vx::runtimes {
+
+using namespace exe;
 
 namespace {
 
@@ -15,12 +18,6 @@ constexpr std::uint32_t kSectionAlignment = 0x1000;
 constexpr std::uint32_t kHeadersSize = 0x200;
 constexpr std::uint32_t kTextRva = 0x1000;
 constexpr std::uint32_t kImageBase = 0x10000;
-constexpr std::uint16_t kOptionalHeaderSize = 224;
-constexpr std::uint16_t kSubsystemWindowsCeGui = 9;
-constexpr std::uint32_t kDirectoryEntrySize = 8;
-constexpr std::uint32_t kDirectoryHeaderSize = 16;
-constexpr std::uint32_t kDataEntrySize = 16;
-constexpr std::uint32_t kSubdirectoryBit = 0x80000000u;
 
 constexpr std::string_view kDosMessage = "Veltrix device emulator image.\r\n$";
 
@@ -178,7 +175,7 @@ std::vector<std::uint8_t> BuildPeImage(const PeImageRecipe& recipe) {
     SetU16(out, file + 2, 2); // sections
     SetU16(out, file + 16, kOptionalHeaderSize);
     SetU16(out, file + 18, 0x010F); // executable, 32-bit, relocations and symbols stripped
-    const std::size_t opt = file + 20;
+    const std::size_t opt = pe + kOptionalHeaderField;
     SetU16(out, opt, 0x10B); // PE32
     SetU16(out, opt + 2, 1); // linker version 1.0
     SetU32(out, opt + 4, text.rawSize);
@@ -195,17 +192,17 @@ std::vector<std::uint8_t> BuildPeImage(const PeImageRecipe& recipe) {
     SetU16(out, opt + 50, recipe.SubsystemMinor);
     SetU32(out, opt + 56, imageSize);
     SetU32(out, opt + 60, kHeadersSize);
-    SetU16(out, opt + 68, kSubsystemWindowsCeGui);
+    SetU16(out, pe + kSubsystemField, kSubsystemWindowsCeGui);
     SetU32(out, opt + 72, 0x10000);  // stack reserve
     SetU32(out, opt + 76, 0x1000);   // stack commit
     SetU32(out, opt + 80, 0x100000); // heap reserve
     SetU32(out, opt + 84, 0x1000);   // heap commit
     SetU32(out, opt + 92, 16);       // data directories
-    SetU32(out, opt + 96 + 2 * 8, rsrc.rva);
-    SetU32(out, opt + 96 + 2 * 8 + 4, rsrc.virtualSize);
-    const std::size_t sections = opt + kOptionalHeaderSize;
+    SetU32(out, pe + kResourceDirectoryField, rsrc.rva);
+    SetU32(out, pe + kResourceDirectoryField + 4, rsrc.virtualSize);
+    const std::size_t sections = pe + kSectionTableField;
     PutSectionHeader(out, sections, text);
-    PutSectionHeader(out, sections + 40, rsrc);
+    PutSectionHeader(out, sections + kSectionHeaderSize, rsrc);
     std::copy(recipe.Code.begin(), recipe.Code.end(), out.begin() + text.rawOffset);
     std::copy(rsrcBytes.begin(), rsrcBytes.end(), out.begin() + rsrc.rawOffset);
     return out;

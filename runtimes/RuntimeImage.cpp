@@ -3,7 +3,8 @@
 #include "DefaultArt.h"
 #include "PeImage.h"
 #include "builder/ExeIcon.h"
-#include "builder/LittleEndian.h"
+#include "format/ExeLayout.h"
+#include "format/LittleEndian.h"
 
 #include <algorithm>
 #include <array>
@@ -11,18 +12,12 @@
 
 namespace vx::runtimes {
 
+using namespace exe;
+
 namespace {
 
-constexpr std::uint16_t kRtBitmap = 2;
-constexpr std::uint16_t kRtIcon = 3;
-constexpr std::uint16_t kRtRcData = 10;
-constexpr std::uint16_t kRtGroupIcon = 14;
 constexpr std::uint16_t kLargeIconId = 1;
 constexpr std::uint16_t kSmallIconId = 2;
-constexpr std::uint32_t kSubdirectoryBit = 0x80000000u;
-constexpr std::uint32_t kPeOffsetField = 60;
-constexpr std::uint32_t kGroupHeaderSize = 6;
-constexpr std::uint32_t kGroupEntrySize = 14;
 // Far above any real icon group (a 256x256 true-colour image is 270 KB); a
 // damaged group that names one large resource many times stops here.
 constexpr std::uint64_t kMaxGroupBytes = 16u << 20;
@@ -129,10 +124,10 @@ const Processor* ProcessorByMachine(std::uint32_t machine) {
 
 std::vector<std::uint8_t> GroupIconDirectory(const std::vector<std::uint8_t>& large,
                                              const std::vector<std::uint8_t>& small) {
-    std::vector<std::uint8_t> out = {0, 0, 1, 0, 2, 0};
+    std::vector<std::uint8_t> out = {0, 0, kIconType, 0, 2, 0};
     const auto put = [&out](const std::vector<std::uint8_t>& image, std::uint16_t id) {
         const std::uint32_t n = std::uint32_t(image.size());
-        const std::uint8_t entry[kGroupEntrySize] = {
+        const std::uint8_t entry[kIconGroupEntrySize] = {
             image[4],
             image[4],
             16,
@@ -147,7 +142,7 @@ std::vector<std::uint8_t> GroupIconDirectory(const std::vector<std::uint8_t>& la
             std::uint8_t(n >> 24),
             std::uint8_t(id),
             std::uint8_t(id >> 8)};
-        out.insert(out.end(), entry, entry + kGroupEntrySize);
+        out.insert(out.end(), entry, entry + kIconGroupEntrySize);
     };
     put(large, kLargeIconId);
     put(small, kSmallIconId);
@@ -161,11 +156,11 @@ bool ReadRuntimeImageInfo(const std::uint8_t* data, std::size_t size, RuntimeIma
     if (!OpenResourceTree(data, size, tree))
         return false;
     const std::uint64_t pe = U32At(data + kPeOffsetField); // checked by OpenResourceTree
-    const std::uint64_t optional = pe + 24;
-    if (!Fits(size, optional, 70) || U16At(data + optional) != 0x10B ||
-        U16At(data + optional + 68) != 9)
+    const std::uint64_t optional = pe + kOptionalHeaderField;
+    if (!Fits(size, pe + kSubsystemField, 2) || U16At(data + optional) != 0x10B ||
+        U16At(data + pe + kSubsystemField) != kSubsystemWindowsCeGui)
         return false;
-    const Processor* processor = ProcessorByMachine(U16At(data + pe + 4));
+    const Processor* processor = ProcessorByMachine(U16At(data + pe + kMachineField));
     const std::uint8_t* variant = nullptr;
     std::uint32_t length = 0;
     if (!processor || !tree.Find(kRtRcData, kPlatformVariantId, variant, length))
@@ -189,14 +184,14 @@ bool ReadGroupIconImages(const std::uint8_t* data, std::size_t size,
     if (!OpenResourceTree(data, size, tree) ||
         !tree.Find(kRtGroupIcon, kIconGroupId, group, length))
         return false;
-    if (length < kGroupHeaderSize || U16At(group) != 0 || U16At(group + 2) != 1)
+    if (length < kIconHeaderSize || U16At(group) != 0 || U16At(group + 2) != 1)
         return false;
     const std::uint32_t count = U16At(group + 4);
-    if (count == 0 || kGroupHeaderSize + std::uint64_t(count) * kGroupEntrySize > length)
+    if (count == 0 || kIconHeaderSize + std::uint64_t(count) * kIconGroupEntrySize > length)
         return false;
     std::uint64_t total = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint8_t* entry = group + kGroupHeaderSize + i * kGroupEntrySize;
+        const std::uint8_t* entry = group + kIconHeaderSize + i * kIconGroupEntrySize;
         const std::uint8_t* image = nullptr;
         std::uint32_t imageSize = 0;
         if (!tree.Find(kRtIcon, std::uint16_t(U16At(entry + 12)), image, imageSize) ||

@@ -1,7 +1,7 @@
 #include "CabinetPlan.h"
 
-#include "DeviceText.h"
 #include "RuntimeText.h"
+#include "TextCase.h"
 #include "packages/CECAB.h"
 #include "project/CodePage.h"
 

@@ -1,6 +1,6 @@
 #include "DeviceFolder.h"
 
-#include "DeviceText.h"
+#include "TextCase.h"
 
 #include <system_error>
 

@@ -1,6 +1,7 @@
 #include "DeviceImages.h"
 
 #include "RuntimeImage.h"
+#include "format/ExeLayout.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -69,16 +70,10 @@ QIcon SetupIcon(const std::vector<std::uint8_t>& runtimeImage, std::ostream& out
         const std::uint32_t bits = U32At(image, 14) & 0xFFFF;
         if (width == 0 || width > 256 || height == 0 || height > 256)
             continue;
-        QByteArray ico;
-        Put16(ico, 0);
-        Put16(ico, 1);
-        Put16(ico, 1);
-        ico.append(static_cast<char>(width & 0xFF)).append(static_cast<char>(height & 0xFF));
-        ico.append(static_cast<char>(bits <= 8 ? (1u << bits) & 0xFF : 0)).append('\0');
-        Put16(ico, 1);
-        Put16(ico, bits);
-        Put32(ico, static_cast<std::uint32_t>(image.size()));
-        Put32(ico, 22);
+        const auto header =
+            exe::OneImageIconHeader(width, height, bits, static_cast<std::uint32_t>(image.size()));
+        QByteArray ico(reinterpret_cast<const char*>(header.data()),
+                       static_cast<qsizetype>(header.size()));
         ico.append(reinterpret_cast<const char*>(image.data()),
                    static_cast<qsizetype>(image.size()));
         const QImage decoded = QImage::fromData(ico, "ICO");

@@ -1,6 +1,6 @@
 #include "DeviceRegistry.h"
 
-#include "DeviceText.h"
+#include "TextCase.h"
 #include "format/SetupPackageFormat.h"
 #include "project/SystemFuncs.h"
 

@@ -1,8 +1,8 @@
 #include "EmulatedInstaller.h"
 
-#include "DeviceText.h"
-#include "DeviceTexts.h"
+#include "BuiltInTexts.h"
 #include "RuntimeText.h"
+#include "TextCase.h"
 #include "format/ByteStream.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "EmulatorPlatform.h"
 
-#include "DeviceText.h"
-#include "DeviceTexts.h"
+#include "BuiltInTexts.h"
+#include "TextCase.h"
 
 #include <sys/statvfs.h>
 

@@ -1,8 +1,8 @@
 #include "EmulatorRun.h"
 
-#include "DeviceText.h"
 #include "HeadlessDevice.h"
 #include "RuntimeImage.h"
+#include "TextCase.h"
 #include "format/SetupPackageFormat.h"
 #include "project/SystemFuncs.h"
 

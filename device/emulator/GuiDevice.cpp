@@ -1,12 +1,12 @@
 #include "GuiDevice.h"
 
+#include "BuiltInTexts.h"
 #include "DeviceImages.h"
 #include "DeviceLook.h"
-#include "DeviceText.h"
-#include "DeviceTexts.h"
 #include "DeviceWidgets.h"
 #include "EmulatorPlatform.h"
 #include "SetupRuntime.h"
+#include "TextCase.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "HeadlessDevice.h"
 
-#include "DeviceText.h"
+#include "TextCase.h"
 
 #include <algorithm>
 

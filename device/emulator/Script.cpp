@@ -1,6 +1,6 @@
 #include "Script.h"
 
-#include "DeviceText.h"
+#include "TextCase.h"
 
 #include <algorithm>
 #include <cctype>

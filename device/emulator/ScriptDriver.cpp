@@ -1,6 +1,6 @@
 #include "ScriptDriver.h"
 
-#include "DeviceText.h"
+#include "TextCase.h"
 
 #include <algorithm>
 

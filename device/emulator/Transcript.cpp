@@ -1,8 +1,8 @@
 #include "Transcript.h"
 
-#include "DeviceText.h"
-#include "DeviceTexts.h"
+#include "BuiltInTexts.h"
 #include "SetupRuntime.h"
+#include "TextCase.h"
 
 namespace vx::device {
 

@@ -236,11 +236,11 @@ int SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_t& done)
                        : kBuildE1;
         }
     }
-    const int code =
+    const CompressResult code =
         CompressPackage(file_, package, done, onProgress, total_, options_.compression);
-    if (code == kCompressFailed)
+    if (code == CompressResult::CompressorFailed)
         return file_.Failed() ? kBuildE1 : kBuildE4;
-    if (code == kCompressNoPackage)
+    if (code == CompressResult::NoPackage)
         return kBuildE5;
     written_[&package] = {path_, package.DataOffset, file_.Position() - package.DataOffset,
                           package.FileSize};

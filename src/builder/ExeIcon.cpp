@@ -1,5 +1,6 @@
 #include "builder/ExeIcon.h"
-#include "builder/LittleEndian.h"
+#include "format/ExeLayout.h"
+#include "format/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,15 +11,10 @@
 
 namespace vx {
 
+using namespace exe;
+
 namespace {
 
-constexpr std::uint32_t kPeOffsetField = 60;
-constexpr std::uint32_t kSectionTableDistance = 248;   // signature + file header + optional header
-constexpr std::uint32_t kSectionCountField = 6;        // from the signature
-constexpr std::uint32_t kResourceDirectoryField = 136; // data directory entry 2, from the signature
-constexpr std::uint32_t kSectionHeaderSize = 40;
-constexpr std::uint32_t kRtIcon = 3;
-constexpr std::uint32_t kHighBit = 0x80000000u;
 // A real tree has three levels and a few dozen entries; the limits only stop
 // loops and bombs in damaged files.
 constexpr int kMaxDepth = 16;
@@ -48,10 +44,10 @@ bool FindSlotIn(IconWalk& walk, std::uint64_t directory, int level, std::uint32_
         const std::uint8_t* entry = walk.exe + at + 16 + i * 8;
         const std::uint32_t name = U32At(entry);
         const std::uint32_t target = U32At(entry + 4);
-        if ((name & kHighBit) != 0 || (level == 0 && name != kRtIcon))
+        if ((name & kSubdirectoryBit) != 0 || (level == 0 && name != kRtIcon))
             continue;
-        if ((target & kHighBit) != 0) {
-            if (FindSlotIn(walk, target & ~kHighBit, level + 1, slotRva))
+        if ((target & kSubdirectoryBit) != 0) {
+            if (FindSlotIn(walk, target & ~kSubdirectoryBit, level + 1, slotRva))
                 return true;
             continue;
         }
@@ -117,7 +113,7 @@ int FindResourceSection(const std::uint8_t* exe, std::size_t size, TResourceSect
     const std::uint32_t directoryRva = U32At(exe + pe + kResourceDirectoryField);
     for (std::uint32_t i = 0; i < sections; ++i) {
         const std::uint64_t header =
-            pe + kSectionTableDistance + std::uint64_t(i) * kSectionHeaderSize;
+            pe + kSectionTableField + std::uint64_t(i) * kSectionHeaderSize;
         if (!Fits(size, header, kSectionHeaderSize))
             return icNoSlot;
         const std::uint8_t* h = exe + header;

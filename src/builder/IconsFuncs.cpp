@@ -1,15 +1,16 @@
 #include "builder/IconsFuncs.h"
-#include "builder/LittleEndian.h"
+#include "format/ExeLayout.h"
+#include "format/LittleEndian.h"
 #include "project/SystemFuncs.h"
 
 namespace vx {
 
-namespace {
+using namespace exe;
 
-constexpr std::size_t kHeaderSize = 6;
-constexpr std::size_t kEntrySize = 16;
 // Icons are kilobytes; a file far larger is no icon worth reading.
 constexpr std::uint64_t kMaxIconFileSize = 16u << 20;
+
+namespace {
 
 // A header field that lies past the end of a short image reads as 0.
 std::uint32_t ImageU16(const std::uint8_t* image, std::uint32_t size, std::uint32_t at) {
@@ -38,11 +39,11 @@ bool HasImage(const TIconFile& icon, std::int32_t side, std::uint32_t bits) {
 bool ParseIconData(TIconFile& icon) {
     const std::uint8_t* data = icon.Data.data();
     const std::size_t size = icon.Data.size();
-    bool ok = size >= kHeaderSize && U16At(data) == 0 && U16At(data + 2) == 1;
+    bool ok = size >= kIconHeaderSize && U16At(data) == 0 && U16At(data + 2) == 1;
     const std::size_t count = ok ? U16At(data + 4) : 0;
-    ok = ok && count * kEntrySize <= size - kHeaderSize;
+    ok = ok && count * kIconFileEntrySize <= size - kIconHeaderSize;
     for (std::size_t i = 0; ok && i < count; ++i) {
-        const std::uint8_t* entry = data + kHeaderSize + i * kEntrySize;
+        const std::uint8_t* entry = data + kIconHeaderSize + i * kIconFileEntrySize;
         TIconImage image;
         image.Size = U32At(entry + 8);
         image.Offset = U32At(entry + 12);

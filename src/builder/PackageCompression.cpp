@@ -95,19 +95,19 @@ public:
     ParallelBlockWriter(const ParallelBlockWriter&) = delete;
     ParallelBlockWriter& operator=(const ParallelBlockWriter&) = delete;
 
-    // onBlock writes one compressed piece; false stops with code 1.
-    template <class Read, class OnBlock> int Run(Read read, OnBlock onBlock) {
+    // onBlock writes one compressed piece; false stops with CompressorFailed.
+    template <class Read, class OnBlock> CompressResult Run(Read read, OnBlock onBlock) {
         bool eof = false;
         for (;;) {
             eof = eof || !Fill(read);
             if (written_ == filled_)
-                return kCompressOk;
+                return CompressResult::Ok;
             WaitForBatch();
             for (; written_ < batchEnd_; ++written_) {
                 // The batch is done: no worker touches its pieces any more.
                 Piece& p = pieces_[written_ % pieces_.size()];
                 if (p.state == Piece::State::Failed || !onBlock(p))
-                    return kCompressFailed;
+                    return CompressResult::CompressorFailed;
                 p.stored.clear(); // keeps its capacity, at most one compressed piece
                 p.state = Piece::State::Free;
             }
@@ -238,25 +238,27 @@ bool DeflateCompress(const std::uint8_t* data, std::size_t size, std::vector<std
     return n != 0;
 }
 
-int CompressBuffer(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& stored,
-                   const format::Compressor& compress) {
-    if (!compress(data, size, stored)) {
-        stored.clear();
-        return kCompressBufferFailed;
+const char* CompressResultText(CompressResult result) {
+    switch (result) {
+    case CompressResult::Ok:
+        return "compressed";
+    case CompressResult::CompressorFailed:
+        return "a block could not be compressed or written";
+    case CompressResult::NoPackage:
+        return "the package file cannot be read or changed while it was read";
     }
-    stored.shrink_to_fit();
-    return kCompressOk;
+    return "unknown";
 }
 
-int CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& package, std::uint64_t& done,
-                    const TCompressProgress& progress, std::uint64_t total,
-                    const CompressSettings& settings) {
+CompressResult CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& package,
+                               std::uint64_t& done, const TCompressProgress& progress,
+                               std::uint64_t total, const CompressSettings& settings) {
     format::BlockStreamWriter stream(sink);
     if (!stream.Begin())
-        return kCompressFailed;
+        return CompressResult::CompressorFailed;
     format::FileSource file;
     if (!file.Open(package.FileName))
-        return kCompressNoPackage;
+        return CompressResult::NoPackage;
     std::uint64_t read = 0;
     auto readPiece = [&](std::uint8_t* buffer, std::size_t size) {
         const std::size_t n = file.Read(buffer, size);
@@ -271,14 +273,14 @@ int CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& package, std::ui
             progress(Percent(done, total));
         return true;
     };
-    int code = kCompressOk;
+    CompressResult code = CompressResult::Ok;
     try {
         const unsigned threads = ThreadCount(settings.threads);
         if (threads == 1) {
             std::vector<std::uint8_t> buffer(format::kBlockSize), stored;
             while (std::size_t n = readPiece(buffer.data(), buffer.size())) {
                 if (!settings.compress(buffer.data(), n, stored) || !writeBlock(stored, n)) {
-                    code = kCompressFailed;
+                    code = CompressResult::CompressorFailed;
                     break;
                 }
             }
@@ -288,15 +290,17 @@ int CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& package, std::ui
                 writer.Run(readPiece, [&](const Piece& p) { return writeBlock(p.stored, p.size); });
         }
     } catch (const std::exception&) {
-        code = kCompressFailed; // no memory or no thread: a compressor error to the caller
+        code = CompressResult::CompressorFailed; // no memory or no thread: a compressor error to
+                                                 // the caller
     }
-    if (code != kCompressOk)
+    if (code != CompressResult::Ok)
         return code;
     // A file that changed since its size was taken would give a record whose
     // FileSize disagrees with its blocks.
-    if (read != package.FileSize || file.Size() != package.FileSize || !file.SizeUnchanged())
-        return kCompressNoPackage;
-    return stream.End() ? kCompressOk : kCompressFailed;
+    if (read != package.FileSize || file.Size() != package.FileSize ||
+        !file.SizeUnchanged())
+        return CompressResult::NoPackage;
+    return stream.End() ? CompressResult::Ok : CompressResult::CompressorFailed;
 }
 
 bool CopyBlockStream(format::ByteSource& source, std::uint64_t offset, std::uint64_t length,

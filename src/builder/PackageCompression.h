@@ -1,6 +1,6 @@
 #pragma once
 // Compression of the setup package's texts and package files: the build's
-// compressor, CompressBuffer and CompressPackage (one block stream of 64 KiB
+// compressor and CompressPackage (one block stream of 64 KiB
 // pieces, compressed on all cores and written in order).
 
 #include "format/ByteStream.h"
@@ -52,16 +52,13 @@ int DeflateLevelFor(const std::uint8_t* data, std::size_t size);
 // kind. Safe to call from several threads at once.
 bool DeflateCompress(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
 
-// Result codes of CompressBuffer and CompressPackage.
-inline constexpr int kCompressOk = 0;
-inline constexpr int kCompressFailed = 1;       // CompressPackage: a block failed
-inline constexpr int kCompressNoPackage = 2;    // CompressPackage: the file cannot be read
-inline constexpr int kCompressBufferFailed = 2; // CompressBuffer: the compressor failed
-
-// Compresses bytes into one zlib stream. 0 on success, 2 on a compressor
-// error (stored is then empty).
-int CompressBuffer(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& stored,
-                   const format::Compressor& compress = DeflateCompress);
+// How CompressPackage ended.
+enum class CompressResult {
+    Ok,
+    CompressorFailed, // a block could not be compressed or written
+    NoPackage,        // the file cannot be read, or no longer holds its FileSize bytes
+};
+const char* CompressResultText(CompressResult result);
 
 struct CompressSettings {
     format::Compressor compress = DeflateCompress; // must be safe to call from several threads
@@ -73,13 +70,12 @@ using TCompressProgress = std::function<void(std::uint32_t percent)>;
 
 // Writes the block stream of the package file at the sink's position. done
 // grows by the bytes compressed; progress gets done * 100 / total after each
-// block, in order. 0 success, 1 compressor error, 2 the file cannot be opened
-// or does not hold package.FileSize bytes any more. Pieces are compressed on
+// block, in order. Pieces are compressed on
 // several threads with a bounded number of them in memory; the output does
 // not depend on the number of threads.
-int CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& package, std::uint64_t& done,
-                    const TCompressProgress& progress, std::uint64_t total,
-                    const CompressSettings& settings = {});
+CompressResult CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& package,
+                               std::uint64_t& done, const TCompressProgress& progress,
+                               std::uint64_t total, const CompressSettings& settings = {});
 
 // Copies an already written block stream of length bytes from source (at
 // offset) to the sink's position, counting packageSize into done and

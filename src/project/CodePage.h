@@ -3,6 +3,8 @@
 // (Windows-1252, as the rich-text frames declare), UTF-16 wide text, and
 // UTF-8, the encoding of native paths and of what the tools print.
 
+#include "format/Utf8.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,11 +18,9 @@ std::u16string AnsiToWide(std::string_view ansi);
 // surrogate pair counts as one) becomes "?".
 std::string WideToAnsi(std::u16string_view wide);
 
-// UTF-8 to UTF-16 and back. Malformed input yields U+FFFD per bad sequence
-// (and a lone surrogate is written as U+FFFD), so nothing is ever dropped
-// silently.
-std::u16string Utf8ToWide(std::string_view utf8);
-std::string WideToUtf8(std::u16string_view wide);
+// UTF-8 to UTF-16 and back: the format module's, shared with the device.
+using format::Utf8ToWide;
+using format::WideToUtf8;
 
 // Compares two texts folding the ASCII letters only.
 bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b);

@@ -2,6 +2,8 @@
 // The catalogue of the 30 setup texts: positions, default texts and the
 // per-position tables, plus the message tree and dialog list the editors show.
 
+#include "format/SetupCatalogue.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -9,21 +11,6 @@
 #include <vector>
 
 namespace vx {
-
-inline constexpr int kMessageCount = 30;
-
-// Well-known positions.
-inline constexpr int kMsgTitle = 0;
-inline constexpr int kMsgNext = 1;
-inline constexpr int kMsgInstall = 2;
-inline constexpr int kMsgBack = 3;
-inline constexpr int kMsgCancel = 4;
-inline constexpr int kMsgWelcomeBody = 6;
-inline constexpr int kMsgLicenseText = 8;
-inline constexpr int kMsgLocationBody = 12;
-inline constexpr int kMsgSpaceNeeded = 16;
-inline constexpr int kMsgComponentsBody = 18;
-inline constexpr int kMsgReadyBody = 20;
 
 // The 30 default texts in position order (the four rich ones put together
 // from the RTF header and their pieces).

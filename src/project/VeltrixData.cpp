@@ -36,7 +36,7 @@ void ResetProject(ProjectState& project) {
     project.UseDefaultLocation = 1;
     project.AllowLinks = 1;
     project.AutoRun = 0;
-    project.IncludedDialogs = idAllDialogs;
+    project.IncludedDialogs = kAllPages;
     project.Platform = dpPocketPC;
     project.IconFile = ProgramDir() + "DefIcon.ico";
     project.Messages = project.DefaultTexts;

@@ -2,6 +2,7 @@
 // The project: one record holding everything an author edits, the package
 // records it owns, and the operations on the record itself.
 
+#include "format/SetupCatalogue.h"
 #include "project/Sinks.h"
 
 #include <cstdint>
@@ -28,14 +29,7 @@ inline constexpr TDevicePlatform dpHorizontal = 1; // "_HPC"
 inline constexpr TDevicePlatform dpVertical = 2;   // "_PSPC"
 inline constexpr TDevicePlatform dpPocketPC4 = 3;  // "_PPC4"
 
-// IncludedDialogs bits. The Installing dialog has none: it is always shown.
-inline constexpr std::uint8_t idWelcome = 1;
-inline constexpr std::uint8_t idLicense = 2;
-inline constexpr std::uint8_t idComponents = 4;
-inline constexpr std::uint8_t idInstallLocation = 8;
-inline constexpr std::uint8_t idDestination = 16;
-inline constexpr std::uint8_t idReadyToInstall = 32;
-inline constexpr std::uint8_t idAllDialogs = 63;
+// IncludedDialogs holds the page bits (kPageWelcome...) of format/SetupCatalogue.h.
 
 struct TPACKAGEFILE {
     std::string FileName; // native absolute path (UTF-8)
@@ -62,7 +56,7 @@ struct ProjectState {
     std::uint8_t UseDefaultLocation = 1;
     std::uint8_t AllowLinks = 1;
     std::uint8_t AutoRun = 0;
-    std::uint8_t IncludedDialogs = idAllDialogs;
+    std::uint8_t IncludedDialogs = kAllPages;
     TDevicePlatform Platform = dpPocketPC;
     std::vector<std::unique_ptr<TPACKAGEFILE>> Packages;
     std::vector<std::u16string> Messages; // may hold fewer than 30 after a damaged file

@@ -256,16 +256,16 @@ void TDialogEditorPage::ShowDialogPreview(bool layout, bool repaint) {
     lblCancelButton->setText(Text(kMsgCancel));
 
     if (layout) {
-        lblHTMLMsg->setVisible(dialog == idWelcome || dialog == idComponents ||
-                               dialog == idInstallLocation || dialog == idReadyToInstall);
-        shpLicense->setVisible(dialog == idLicense);
-        lblLicense->setVisible(dialog == idLicense);
-        PlaceRadios(shpRadio1->y(), dialog == idLicense || dialog == idInstallLocation);
-        shpList->setVisible(dialog == idComponents || dialog == idDestination);
+        lblHTMLMsg->setVisible(dialog == kPageWelcome || dialog == kPageComponents ||
+                               dialog == kPageLocation || dialog == kPageReady);
+        shpLicense->setVisible(dialog == kPageLicence);
+        lblLicense->setVisible(dialog == kPageLicence);
+        PlaceRadios(shpRadio1->y(), dialog == kPageLicence || dialog == kPageLocation);
+        shpList->setVisible(dialog == kPageComponents || dialog == kPageDestination);
         for (QWidget* w :
              {static_cast<QWidget*>(shpInstallDir), static_cast<QWidget*>(lblDlgInstallDir),
               static_cast<QWidget*>(imgDirList), static_cast<QWidget*>(lblFreeSpace)})
-            w->setVisible(dialog == idDestination);
+            w->setVisible(dialog == kPageDestination);
         if (dialog != 0) {
             lblUnpacking->hide();
             shpProgress->hide();
@@ -278,14 +278,14 @@ void TDialogEditorPage::ShowDialogPreview(bool layout, bool repaint) {
     }
 
     switch (dialog) {
-    case idWelcome:
+    case kPageWelcome:
         SetTag(lblDialogTitle, 5);
         LoadRichBody(kMsgWelcomeBody, 195, layout, repaint);
         break;
-    case idLicense:
+    case kPageLicence:
         SetTag(lblDialogTitle, 7);
-        SetTag(shpLicense, kMsgLicenseText);
-        lblLicense->setText(Text(kMsgLicenseText));
+        SetTag(shpLicense, kMsgLicenceText);
+        lblLicense->setText(Text(kMsgLicenceText));
         SetTag(shpRadio1, 9);
         lblRadio1->setText(Text(9));
         SetTag(shpRadio2, 10);
@@ -293,7 +293,7 @@ void TDialogEditorPage::ShowDialogPreview(bool layout, bool repaint) {
         if (layout)
             PlaceRadios(220, true);
         break;
-    case idComponents:
+    case kPageComponents:
         SetTag(lblDialogTitle, 17);
         LoadRichBody(kMsgComponentsBody, 59, layout, repaint);
         if (layout) {
@@ -301,7 +301,7 @@ void TDialogEditorPage::ShowDialogPreview(bool layout, bool repaint) {
             shpList->show();
         }
         break;
-    case idInstallLocation:
+    case kPageLocation:
         SetTag(lblDialogTitle, 11);
         LoadRichBody(kMsgLocationBody, 59, layout, repaint);
         SetTag(shpRadio1, 13);
@@ -311,15 +311,15 @@ void TDialogEditorPage::ShowDialogPreview(bool layout, bool repaint) {
         if (layout)
             PlaceRadios(124, true);
         break;
-    case idDestination:
+    case kPageDestination:
         SetTag(lblDialogTitle, 15);
         lblDlgInstallDir->setText(QString::fromStdU16String(Shell().Project().InstallDir));
-        SetTag(lblFreeSpace, kMsgSpaceNeeded);
-        lblFreeSpace->setText(Text(kMsgSpaceNeeded));
+        SetTag(lblFreeSpace, kMsgSpaceLine);
+        lblFreeSpace->setText(Text(kMsgSpaceLine));
         if (layout)
             shpList->setGeometry(8, 80, 225, 153);
         break;
-    case idReadyToInstall:
+    case kPageReady:
         SetTag(lblDialogTitle, 19);
         LoadRichBody(kMsgReadyBody, 195, layout, repaint);
         lblNextButton->setText(Text(kMsgInstall));

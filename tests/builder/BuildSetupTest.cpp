@@ -127,7 +127,7 @@ TEST_F(BuildSetupTest, SetupDataHoldsTheProject) {
 
 TEST_F(BuildSetupTest, ExcludedDialogsGiveEmptyTexts) {
     auto project = MixedProject(vx::dpPocketPC4);
-    for (std::uint8_t dialogs : {std::uint8_t(63 & ~vx::idWelcome), std::uint8_t(0)}) {
+    for (std::uint8_t dialogs : {std::uint8_t(63 & ~vx::kPageWelcome), std::uint8_t(0)}) {
         SCOPED_TRACE(int(dialogs));
         project.IncludedDialogs = dialogs;
         ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);

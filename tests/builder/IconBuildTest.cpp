@@ -6,7 +6,7 @@
 #include "IconTestSupport.h"
 #include "builder/BuildSetup.h"
 #include "project/SystemFuncs.h"
-#include "runtimes/RuntimeImages.h"
+#include "runtimes/EmbeddedRuntimeImages.h"
 
 #include <gtest/gtest.h>
 

@@ -32,7 +32,7 @@ vx::TPACKAGEFILE PackageFile(const vxtest::fs::path& path, const Bytes& bytes) {
 }
 
 struct Written {
-    int code = -1;
+    vx::CompressResult code = vx::CompressResult::Ok;
     Bytes stream;
     std::vector<std::uint32_t> percents;
     std::uint64_t done = 0;
@@ -60,26 +60,6 @@ Bytes WalkBack(const Bytes& stream, std::uint32_t fileSize, std::uint32_t& block
                   [&](const Bytes& b) { out.insert(out.end(), b.begin(), b.end()); }),
               vx::format::FormatError::None);
     return out;
-}
-
-TEST(CompressBuffer, GivesAZlibStreamOfTheContent) {
-    for (const Bytes& content :
-         {Bytes{}, Bytes{0, 0}, TextBytes(100000), vxtest::PseudoRandomBytes(70000, 3)}) {
-        Bytes stored;
-        ASSERT_EQ(vx::CompressBuffer(content.data(), content.size(), stored), 0);
-        Bytes back;
-        ASSERT_TRUE(vx::format::ZlibInflate(stored.data(), stored.size(),
-                                            static_cast<std::uint32_t>(content.size()), back));
-        EXPECT_EQ(back, content);
-    }
-}
-
-TEST(CompressBuffer, ReportsCompressorFailureAsCode2) {
-    const Bytes content = TextBytes(10);
-    Bytes stored{1, 2, 3};
-    auto failing = [](const std::uint8_t*, std::size_t, Bytes&) { return false; };
-    EXPECT_EQ(vx::CompressBuffer(content.data(), content.size(), stored, failing), 2);
-    EXPECT_TRUE(stored.empty());
 }
 
 Bytes Utf16Bytes(const Bytes& text, bool oddStart) {
@@ -161,8 +141,8 @@ TEST(DeflateLevel, CompressedDataWithinATenthOfAPercentOfZlibLevel9) {
     const auto p = PackageFile(dir / "p.cab", cabinet);
     const Written shipped = Compress(p, 2, p.FileSize);
     const Written plain = Compress(p, 1, p.FileSize, vx::format::ZlibCompress);
-    ASSERT_EQ(shipped.code, 0);
-    ASSERT_EQ(plain.code, 0);
+    ASSERT_EQ(shipped.code, vx::CompressResult::Ok);
+    ASSERT_EQ(plain.code, vx::CompressResult::Ok);
     EXPECT_LE(static_cast<double>(shipped.stream.size()),
               static_cast<double>(plain.stream.size()) * 1.001);
 }
@@ -174,7 +154,7 @@ TEST(CompressPackage, PiecesThatDoNotShrinkStayCheckedZlibStreams) {
     const Bytes bytes = vxtest::PseudoRandomBytes(65536, 11);
     const auto p = PackageFile(dir / "p.cab", bytes);
     const Written w = Compress(p, 2, p.FileSize);
-    ASSERT_EQ(w.code, 0);
+    ASSERT_EQ(w.code, vx::CompressResult::Ok);
     ASSERT_GT(w.stream.size(), 9u);
     EXPECT_EQ(w.stream[4], 1) << "flag";
     EXPECT_LE(w.stream.size(), 4u + 9u + bytes.size() + 32u);
@@ -209,14 +189,14 @@ TEST(CompressPackage, BlockStreamsWalkBackAndDoNotDependOnThreads) {
         }
         const auto p = PackageFile(dir / "p.cab", bytes);
         const Written one = Compress(p, 1, c.size);
-        ASSERT_EQ(one.code, 0);
+        ASSERT_EQ(one.code, vx::CompressResult::Ok);
         EXPECT_EQ(one.done, c.size);
         std::uint32_t blocks = 0;
         EXPECT_EQ(WalkBack(one.stream, p.FileSize, blocks), bytes);
         EXPECT_EQ(blocks, c.blocks);
         for (unsigned threads : {2u, 3u, 8u}) {
             const Written many = Compress(p, threads, c.size);
-            ASSERT_EQ(many.code, 0);
+            ASSERT_EQ(many.code, vx::CompressResult::Ok);
             EXPECT_EQ(many.stream, one.stream) << threads << " threads";
             EXPECT_EQ(many.percents, one.percents);
         }
@@ -228,25 +208,25 @@ TEST(CompressPackage, ProgressIsInOrderAndCountsAgainstTheTotal) {
     const auto p = PackageFile(dir / "p.cab", TextBytes(65536 * 4));
     // The package is half of what this setup package holds.
     const Written w = Compress(p, 4, 65536 * 8);
-    ASSERT_EQ(w.code, 0);
+    ASSERT_EQ(w.code, vx::CompressResult::Ok);
     EXPECT_EQ(w.percents, (std::vector<std::uint32_t>{12, 25, 37, 50}));
 }
 
-TEST(CompressPackage, MissingOrChangedFileIsCode2) {
+TEST(CompressPackage, MissingOrChangedFileIsNoPackage) {
     vxtest::TempDir dir;
     vx::TPACKAGEFILE missing;
     missing.FileName = (dir / "gone.cab").string();
     missing.FileSize = 10;
     const Written w = Compress(missing, 2, 10);
-    EXPECT_EQ(w.code, 2);
+    EXPECT_EQ(w.code, vx::CompressResult::NoPackage);
     EXPECT_EQ(w.stream, (Bytes{0, 0, 0, 0})); // the placeholder only
 
     auto changed = PackageFile(dir / "p.cab", TextBytes(70000));
     changed.FileSize = 65536; // measured before the file grew
-    EXPECT_EQ(Compress(changed, 2, 70000).code, 2);
+    EXPECT_EQ(Compress(changed, 2, 70000).code, vx::CompressResult::NoPackage);
 }
 
-TEST(CompressPackage, CompressorFailureIsCode1) {
+TEST(CompressPackage, CompressorFailureIsReported) {
     vxtest::TempDir dir;
     const auto p = PackageFile(dir / "p.cab", TextBytes(65536 * 6));
     for (unsigned threads : {1u, 4u}) {
@@ -254,7 +234,9 @@ TEST(CompressPackage, CompressorFailureIsCode1) {
         auto failsOnThird = [&](const std::uint8_t* d, std::size_t n, Bytes& out) {
             return ++calls != 3 && vx::DeflateCompress(d, n, out);
         };
-        EXPECT_EQ(Compress(p, threads, p.FileSize, failsOnThird).code, 1) << threads;
+        EXPECT_EQ(Compress(p, threads, p.FileSize, failsOnThird).code,
+                  vx::CompressResult::CompressorFailed)
+            << threads;
     }
 }
 

@@ -1,7 +1,7 @@
 // The images embedded in the program are the sixteen the generator made.
 
+#include "EmbeddedRuntimeImages.h"
 #include "RuntimeImage.h"
-#include "RuntimeImages.h"
 #include "project/SystemFuncs.h"
 
 #include <gtest/gtest.h>

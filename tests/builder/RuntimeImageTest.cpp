@@ -7,6 +7,8 @@
 #include "PeImage.h"
 #include "builder/ExeIcon.h"
 #include "builder/IconsFuncs.h"
+#include "project/CodePage.h"
+#include "project/VeltrixData.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +60,15 @@ TEST(RuntimeImage, EverySixteenPairsImageReadsBack) {
                 << name;
         }
     }
+}
+
+// The project's processor names are the ones the runtime lookup knows.
+TEST(RuntimeImage, EveryProjectProcessorNameHasARuntime) {
+    for (std::uint8_t code = vx::ppARM; code < vx::ppInvalid; ++code) {
+        const std::string name = vx::WideToUtf8(vx::ProcessorName(code));
+        EXPECT_FALSE(rt::MakeRuntimeImage(name, "_HPC").empty()) << name;
+    }
+    EXPECT_TRUE(rt::MakeRuntimeImage(vx::WideToUtf8(vx::ProcessorName(vx::ppAll)), "_HPC").empty());
 }
 
 TEST(RuntimeImage, PairsWithoutARuntimeMakeNothing) {

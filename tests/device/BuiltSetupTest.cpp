@@ -1,8 +1,8 @@
 // Setup packages built by the build pipeline from a project with real Windows
 // CE cabinets, run headless in the emulator program.
 
+#include "EmbeddedRuntimeImages.h"
 #include "EmulatorProgram.h"
-#include "RuntimeImages.h"
 #include "builder/BuildSetup.h"
 #include "format/SetupPackageFormat.h"
 #include "project/VeltrixData.h"

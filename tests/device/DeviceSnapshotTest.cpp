@@ -3,8 +3,8 @@
 // keeps a PNG of every page and message box under
 // tests/window-snapshots/device/ in the build folder, to be looked at.
 
+#include "EmbeddedRuntimeImages.h"
 #include "EmulatorProgram.h"
-#include "RuntimeImages.h"
 #include "builder/BuildSetup.h"
 #include "project/ProjectFile.h"
 #include "project/VeltrixData.h"

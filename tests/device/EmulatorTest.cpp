@@ -1,8 +1,7 @@
+#include "BuiltInTexts.h"
 #include "CabinetPlan.h"
 #include "DeviceFolder.h"
 #include "DeviceRegistry.h"
-#include "DeviceText.h"
-#include "DeviceTexts.h"
 #include "EmulatedInstaller.h"
 #include "EmulatorProgram.h"
 #include "EmulatorRun.h"
@@ -10,6 +9,7 @@
 #include "PackagesTestSupport.h"
 #include "SetupPackageMaker.h"
 #include "SetupRuntime.h"
+#include "TextCase.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 
 namespace {
 
+using namespace vx;
 using namespace vx::device;
 namespace fs = std::filesystem;
 

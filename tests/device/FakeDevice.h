@@ -4,7 +4,7 @@
 // is recorded; message answers and a hook in the message dispatch are scripted.
 
 #include "DevicePlatform.h"
-#include "DeviceText.h"
+#include "TextCase.h"
 
 #include <deque>
 #include <functional>

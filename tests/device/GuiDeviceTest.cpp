@@ -1,9 +1,9 @@
 // The emulator's window, run offscreen: its pages, its pictures, its fitted
 // texts, and a script played through it as through the headless run.
 
+#include "BuiltInTexts.h"
 #include "DeviceImages.h"
 #include "DeviceLook.h"
-#include "DeviceTexts.h"
 #include "EmulatorProgram.h"
 #include "EmulatorRun.h"
 #include "RuntimeImage.h"
@@ -144,7 +144,7 @@ TEST(GuiDevice, PlaysAScriptAsTheHeadlessRunDoes) {
     recipe.Dialogs = 63;
     recipe.UseDefaultLocation = 0;
     recipe.Messages = vxtest::DefaultDeviceTexts();
-    recipe.Messages[vx::device::kMsgWelcomeBody] =
+    recipe.Messages[vx::kMsgWelcomeBody] =
         u"Read the <a href=\"http://example.com/help\">help</a> first.";
     // The packages are random bytes, not cabinets: a run that installs ends
     // with the installer's refusal.

@@ -16,7 +16,7 @@ std::vector<std::u16string> DefaultDeviceTexts() {
     // text, empty by default, gets words to show.
     texts[vx::kMsgWelcomeBody] =
         u"<b>%SoftwareName%</b><br>Welcome to %SoftwareName%! Copyright (c) %CompanyName%";
-    texts[vx::kMsgLicenseText] = u"Licence terms of %SoftwareName%";
+    texts[vx::kMsgLicenceText] = u"Licence terms of %SoftwareName%";
     texts[vx::kMsgLocationBody] = u"Select where you want setup to install %SoftwareName%.";
     texts[vx::kMsgComponentsBody] = u"Select the %SoftwareName%'s components.";
     texts[vx::kMsgReadyBody] = u"Veltrix is ready to install %SoftwareName% on your device.";

@@ -1,5 +1,5 @@
 #include "SetupRuntime.h"
-#include "DeviceTexts.h"
+#include "BuiltInTexts.h"
 #include "FakeDevice.h"
 #include "RuntimeText.h"
 #include "SetupPackageMaker.h"
@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace vx;
 using namespace vx::device;
 using vxtest::FakeDevice;
 using vxtest::MadePackage;

@@ -20,11 +20,3 @@ TEST(CodePage, UnrepresentableBecomesQuestionMark) {
     EXPECT_EQ(WideToAnsi(u"a\u4E2Db"), "a?b");
     EXPECT_EQ(WideToAnsi(u"\U0001F600"), "?"); // one surrogate pair, one "?"
 }
-
-TEST(CodePage, Utf8RoundTripAndMalformedInput) {
-    const std::u16string text = u"Caf\u00E9 \u4E2D \U0001F600";
-    EXPECT_EQ(Utf8ToWide(WideToUtf8(text)), text);
-    EXPECT_EQ(Utf8ToWide("a\xC3"), u"a\uFFFD");         // cut short
-    EXPECT_EQ(Utf8ToWide("\xC0\xAF"), u"\uFFFD\uFFFD"); // overlong
-    EXPECT_EQ(WideToUtf8(u"\xD800x"), "\xEF\xBF\xBDx"); // lone surrogate
-}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 using namespace vx;
@@ -71,16 +73,14 @@ TEST(DefaultTexts, RichTextsAreHeaderAndPiecesWithNothingBetween) {
         EXPECT_EQ(texts[pos], text) << "position " << pos;
 }
 
-TEST(DefaultTexts, PerPositionTables) {
-    const std::array<std::uint8_t, kMessageCount> dialogBits = {0,  0, 0, 0, 0, 1,  1,  2, 2, 2,
-                                                                2,  8, 8, 8, 8, 16, 16, 4, 4, 32,
-                                                                32, 0, 0, 0, 0, 0,  0,  0, 0, 0};
-    EXPECT_EQ(kDialogBitTable, dialogBits);
-    const std::set<int> rich = {6, 12, 18, 20};
-    const std::set<int> import = {6, 8, 12, 18, 20};
+// The rich positions are those whose default text is rich; the import
+// positions are those plus the licence text.
+TEST(DefaultTexts, PerPositionTablesFollowTheDefaults) {
+    const auto texts = BuildDefaultTexts();
     for (int pos = 0; pos < kMessageCount; ++pos) {
-        EXPECT_EQ(kRichTextTable[pos], rich.count(pos)) << pos;
-        EXPECT_EQ(kImportTable[pos], import.count(pos)) << pos;
+        const bool rich = texts[pos].starts_with(u"{\\rtf");
+        EXPECT_EQ(kRichTextTable[pos] != 0, rich) << pos;
+        EXPECT_EQ(kImportTable[pos] != 0, rich || pos == kMsgLicenceText) << pos;
     }
 }
 
@@ -129,6 +129,14 @@ TEST(DefaultTexts, TreeGroupsAndDialogRowsInOrder) {
         // The texts of a row belong to its dialog bit.
         for (int pos : list[i].positions)
             EXPECT_EQ(kDialogBitTable[pos], list[i].bit) << pos;
+        // ...and every text of that bit is on the row.
+        for (int pos = 0; pos < kMessageCount; ++pos) {
+            if (list[i].bit != 0 && kDialogBitTable[pos] == list[i].bit) {
+                EXPECT_NE(std::find(list[i].positions.begin(), list[i].positions.end(), pos),
+                          list[i].positions.end())
+                    << pos;
+            }
+        }
         EXPECT_EQ(list[i].nextButton, list[i].bit == 32 ? kMsgInstall : kMsgNext);
     }
 }

@@ -6,7 +6,7 @@
 #include "FakePageShell.h"
 #include "builder/PreviewBuild.h"
 #include "project/ProjectFile.h"
-#include "runtimes/RuntimeImages.h"
+#include "runtimes/EmbeddedRuntimeImages.h"
 #include "texts/SetupDialogsPage.h"
 #include "ui/WindowProgress.h"
 

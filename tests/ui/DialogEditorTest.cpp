@@ -351,7 +351,7 @@ void DialogEditorTest::snapshots() {
     QTest::qWait(50);
     vxtest::SaveWindowSnapshot(editor_, "caption-editor-rich");
     editor_->hide();
-    editor_->LoadCaption(vx::kMsgLicenseText);
+    editor_->LoadCaption(vx::kMsgLicenceText);
     project_.Messages[9] = u"I accept these terms";
     editor_->LoadCaption(9);
     editor_->show();

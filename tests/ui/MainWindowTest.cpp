@@ -5,7 +5,7 @@
 #include "builder/BuildProgress.h"
 #include "project/ProjectFile.h"
 #include "project/SystemFuncs.h"
-#include "runtimes/RuntimeImages.h"
+#include "runtimes/EmbeddedRuntimeImages.h"
 #include "ui/AboutVX.h"
 #include "ui/BuildSetupPage.h"
 #include "ui/FileDialogs.h"

@@ -5,7 +5,7 @@
 #include "WindowSnapshot.h"
 #include "builder/BuildProgress.h"
 #include "project/SystemFuncs.h"
-#include "runtimes/RuntimeImages.h"
+#include "runtimes/EmbeddedRuntimeImages.h"
 #include "texts/DialogEditorPage.h"
 #include "texts/SetupDialogsPage.h"
 #include "ui/AboutVX.h"
@@ -57,7 +57,7 @@ private slots:
             vxtest::SaveWindowSnapshot(&form, name);
         }
         form.NavigateTo(TWizardStep::SetupDialogs, true);
-        emit form.pgSetupDialogs->EditDialog(vx::idWelcome, "Welcome dialog");
+        emit form.pgSetupDialogs->EditDialog(vx::kPageWelcome, "Welcome dialog");
         QCOMPARE(form.ntbWizard->currentWidget(), form.pgDialogEditor);
         vxtest::SaveWindowSnapshot(&form, "main-window-4-dialog-editor");
         form.mnuBuild->trigger();

@@ -8,7 +8,7 @@
 #include "app/veltrix/VeltrixOptions.h"
 #include "project/ConsoleMessages.h"
 #include "project/SystemFuncs.h"
-#include "runtimes/RuntimeImages.h"
+#include "runtimes/EmbeddedRuntimeImages.h"
 #include "ui/VeltrixMain.h"
 
 #include <QApplication>

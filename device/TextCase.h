@@ -1,5 +1,7 @@
 #pragma once
-// Small wide-text helpers of the device side: letter case and UTF-8.
+// Letter case of wide text on the device side, and its UTF-8 conversion.
+
+#include "format/Utf8.h"
 
 #include <string>
 #include <string_view>
@@ -13,7 +15,12 @@ bool EqualNoCase(std::u16string_view a, std::u16string_view b);
 // Orders by the upper-cased units.
 bool LessNoCase(std::u16string_view a, std::u16string_view b);
 
-std::string ToUtf8(std::u16string_view text);
-std::u16string FromUtf8(std::string_view text);
+// UTF-8 is the format module's, shared with the desktop side.
+inline std::string ToUtf8(std::u16string_view text) {
+    return format::WideToUtf8(text);
+}
+inline std::u16string FromUtf8(std::string_view text) {
+    return format::Utf8ToWide(text);
+}
 
 } // namespace vx::device

@@ -1,9 +1,14 @@
 #pragma once
-// The setup texts the device addresses by catalogue position, and the few
-// texts built into the runtime itself.
+// What the builder and the device runtime agree on about the setup texts and
+// pages: the positions of the 30 texts and the bits of the Dialogs byte.
 
-namespace vx::device {
+#include <cstdint>
 
+namespace vx {
+
+inline constexpr int kMessageCount = 30;
+
+// Catalogue positions of the setup texts.
 inline constexpr int kMsgTitle = 0;
 inline constexpr int kMsgNext = 1;
 inline constexpr int kMsgInstall = 2;
@@ -35,21 +40,16 @@ inline constexpr int kMsgCorrupted = 27;
 inline constexpr int kMsgInstallerError = 28;
 inline constexpr int kMsgCancelQuestion = 29;
 
-// Built into the runtime: shown before (or without) the setup texts.
-inline constexpr char16_t kProductCaption[] = u"Veltrix";
-inline constexpr char16_t kCannotOpenText[] =
-    u"Veltrix cannot open the source setup file. Please download this setup package again.";
-inline constexpr char16_t kInvalidPackageText[] =
-    u"Invalid Veltrix setup package. Please download this setup package again.";
-inline constexpr char16_t kOutOfMemoryText[] =
-    u"Out of memory. Veltrix cannot continue, please try to install it later.";
+// Bits of the Dialogs byte (the project's IncludedDialogs), one per optional
+// page. The Installing page has none: it is always shown.
+enum PageBit : std::uint8_t {
+    kPageWelcome = 1,
+    kPageLicence = 2,
+    kPageComponents = 4,
+    kPageLocation = 8,
+    kPageDestination = 16,
+    kPageReady = 32,
+};
+inline constexpr std::uint8_t kAllPages = 63;
 
-// The device's application installer, its temporary cabinet and registry keys.
-inline constexpr char16_t kInstallerPath[] = u"\\windows\\wceload.exe";
-inline constexpr char16_t kTempCabinet[] = u"\\eCABFILE.cab";
-inline constexpr char16_t kInstallerKey[] = u"SOFTWARE\\Apps\\Microsoft Application Installer";
-inline constexpr char16_t kInstallerInstallKey[] =
-    u"SOFTWARE\\Apps\\Microsoft Application Installer\\Install";
-inline constexpr char16_t kAskDestValue[] = u"fAskDest";
-
-} // namespace vx::device
+} // namespace vx
