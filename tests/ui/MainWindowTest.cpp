@@ -2,6 +2,7 @@
 // commands, Previous/Next, open, save, the interactive build and the recent
 // files. Message boxes and file dialogs are answered through their seams.
 
+#include "MainWindowFixture.h"
 #include "builder/BuildProgress.h"
 #include "project/ProjectFile.h"
 #include "project/SystemFuncs.h"
@@ -72,31 +73,18 @@ private:
         QCOMPARE(MessageBoxes::QueuedAnswers(), std::size_t{0});
         QCOMPARE(FileDialogs::QueuedAnswers(), std::size_t{0});
     }
-    std::u16string LastBox() {
-        return MessageBoxes::Recorded().empty() ? u"" : MessageBoxes::Recorded().back().text;
-    }
+    std::u16string LastBox() { return vxtest::LastMessageBoxText(); }
 
 private slots:
     void initTestCase() { vx::RegisterRuntimeImages(); }
 
     void init() {
-        MessageBoxes::ResetSeam();
-        MessageBoxes::SetAnswerUnqueuedWithDefault(true);
-        FileDialogs::ResetSeam();
         Settings().remove(QStringLiteral("Recent Files"));
-        project = vx::NewProjectState();
-        form = std::make_unique<vx::TVeltrixMainForm>(project, false);
-        form->show();
-        form->StartInteractive({});
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = vxtest::OpenMainWindow(project);
+        QVERIFY(form);
     }
 
-    void cleanup() {
-        MessageBoxes::ResetSeam();
-        MessageBoxes::SetAnswerUnqueuedWithDefault(true); // the close question, if any
-        form.reset();
-        MessageBoxes::ResetSeam();
-    }
+    void cleanup() { vxtest::CloseMainWindow(form); }
 
     void newProjectStartsUntitledWithSaveEnabled() {
         QCOMPARE(form->windowTitle(), QStringLiteral("Veltrix - [Untitled]"));

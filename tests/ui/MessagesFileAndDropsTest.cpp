@@ -3,6 +3,7 @@
 // project on the window. Also how the packages page meets the window: Add
 // from another page, and a processor refreshed while the page is filled.
 
+#include "MainWindowFixture.h"
 #include "WindowSnapshot.h"
 #include "project/DefaultTexts.h"
 #include "support/TestSupport.h"
@@ -64,28 +65,15 @@ private:
     vx::ProjectState project;
     std::unique_ptr<vx::TVeltrixMainForm> form;
 
-    std::u16string LastBox() {
-        return MessageBoxes::Recorded().empty() ? u"" : MessageBoxes::Recorded().back().text;
-    }
+    std::u16string LastBox() { return vxtest::LastMessageBoxText(); }
     QString Status() { return form->lblStatus->text(); }
 
 private slots:
     void init() {
-        MessageBoxes::ResetSeam();
-        MessageBoxes::SetAnswerUnqueuedWithDefault(true);
-        FileDialogs::ResetSeam();
-        project = vx::NewProjectState();
-        form = std::make_unique<vx::TVeltrixMainForm>(project, false);
-        form->show();
-        form->StartInteractive({});
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = vxtest::OpenMainWindow(project);
+        QVERIFY(form);
     }
-    void cleanup() {
-        MessageBoxes::ResetSeam();
-        MessageBoxes::SetAnswerUnqueuedWithDefault(true);
-        form.reset();
-        MessageBoxes::ResetSeam();
-    }
+    void cleanup() { vxtest::CloseMainWindow(form); }
 
     void exportWritesBothVariantsAndAddsTheExtension() {
         TempDir dir;
