@@ -16,6 +16,11 @@ namespace {
 
 constexpr int kBitRole = Qt::UserRole;
 
+bool IsRowMoveKey(int key) {
+    return key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down ||
+           key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
 } // namespace
 
 TSetupDialogsPage::TSetupDialogsPage(PageShell& shell, QWidget* parent)
@@ -118,6 +123,15 @@ bool TSetupDialogsPage::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             btnEditDialogClick();
+            return true;
+        }
+        if (IsRowMoveKey(key)) {
+            // A list view selects the row the keyboard lands on, also the one
+            // that already had the focus frame (Home on the first row); Qt
+            // selects only when the current row changes.
+            static_cast<QObject*>(lvDialogs)->event(event);
+            if (QListWidgetItem* current = lvDialogs->currentItem())
+                current->setSelected(true);
             return true;
         }
     }

@@ -63,6 +63,7 @@ private slots:
     void installingStaysChecked();
     void selectingARowChangesNothing();
     void editDialogNeedsASelection();
+    void homeOnTheFocusedRowSelectsIt();
     void installingMockupHasOneButton();
     void readyToInstallShowsTheInstallCaption();
     void hoverFramesTheChoice_data();
@@ -154,6 +155,21 @@ void SetupDialogsTest::editDialogNeedsASelection() {
     QCOMPARE(edits[0][0].toInt(), 8);
     QCOMPARE(edits[0][1].toString(), QString("Install location dialog"));
     QCOMPARE(edits[2][0].toInt(), 32);
+}
+
+// The keyboard path of an author: the list has the focus frame on its first
+// row and nothing selected; Home selects that row, Return edits it.
+void SetupDialogsTest::homeOnTheFocusedRowSelectsIt() {
+    QSignalSpy edits(dialogs_, &vx::TSetupDialogsPage::EditDialog);
+    List()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    List()->clearSelection();
+    List()->setFocus();
+    QTest::keyClick(List(), Qt::Key_Home);
+    QCOMPARE(List()->selectedItems().size(), 1);
+    QVERIFY(dialogs_->findChild<QPushButton*>("btnEditDialog")->isEnabled());
+    QTest::keyClick(List(), Qt::Key_Return);
+    QCOMPARE(edits.count(), 1);
+    QCOMPARE(edits[0][0].toInt(), 1);
 }
 
 void SetupDialogsTest::installingMockupHasOneButton() {
