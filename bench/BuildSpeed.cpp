@@ -154,7 +154,7 @@ Run Build(const fs::path& package, const fs::path& output, const vx::BuildOption
     Run run;
     const double cpu0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
-    run.code = vx::BuildSetup(project, quiet, false, options);
+    run.code = static_cast<int>(vx::BuildSetup(project, quiet, false, options));
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     run.cpuSeconds = CpuSeconds() - cpu0;
     for (const auto& e : fs::directory_iterator(output))

@@ -116,7 +116,7 @@ std::optional<fs::path> MakeSetupPackage(const fs::path& cab, const fs::path& ou
     p->ManualProcessor = 1;
     project.Packages.push_back(std::move(p));
     vx::BuildProgress quiet;
-    if (vx::BuildSetup(project, quiet, false) != vx::kBuildOk)
+    if (vx::BuildSetup(project, quiet, false) != vx::BuildResult::Ok)
         return std::nullopt;
     for (const auto& e : fs::directory_iterator(out))
         if (e.path().extension() == ".exe")

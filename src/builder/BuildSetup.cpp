@@ -8,11 +8,13 @@
 #include "project/SystemFuncs.h"
 #include "texts/RTF2HTML.h"
 
-#include <array>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <locale.h>
 #include <map>
+#include <utility>
 #include <wctype.h>
 
 namespace vx {
@@ -28,11 +30,24 @@ constexpr char16_t kErrorE4[] = u"Norvane Zip internal compression error, please
                                 u"to Veltrix technical support.";
 constexpr char16_t kErrorE5[] = u"Veltrix could not open your packages to compress them, please "
                                 u"reboot your computer and try to build your project again.";
+// Building again would fail again: the user has to change the name.
+constexpr char16_t kErrorBadSoftwareName[] =
+    u"Veltrix could not save your setup package: its file name is made from the software name, "
+    u"which holds a character that file names cannot hold. Please change the software name.";
 
-const char16_t* ErrorText(int code) {
-    static constexpr std::array<const char16_t*, 5> kTexts = {kErrorE1, kErrorE2, kErrorE3,
-                                                              kErrorE4, kErrorE5};
-    return kTexts[code - 1];
+// The characters of name that a file name cannot hold, as the user would
+// read them ("\"/\"", "a zero character"); empty when there are none.
+std::u16string ForbiddenInFileName(const std::u16string& name) {
+    if (name.find(u'/') != std::u16string::npos)
+        return u"\"/\"";
+    if (name.find(u'\0') != std::u16string::npos)
+        return u"a zero character";
+    return {};
+}
+
+// A path in quotes, as detail lines name files.
+std::u16string Quoted(const std::string& path) {
+    return u"\"" + Utf8ToWide(path) + u"\"";
 }
 
 std::u16string Number(std::uint64_t n) {
@@ -82,18 +97,18 @@ public:
                        std::map<const TPACKAGEFILE*, WrittenStream>& written)
         : project_(project), progress_(progress), options_(options), written_(written) {}
 
-    // 0 or the error code; the report lines of the setup package are added.
+    // Ok or the error; the report lines of the setup package are added.
     // The setup package is written beside the old one, which it replaces only
     // when complete and on the disk.
-    int Write(TPackageProcessor processor, const std::vector<TPACKAGEFILE*>& packages);
+    BuildResult Write(TPackageProcessor processor, const std::vector<TPACKAGEFILE*>& packages);
     // After a failure: removes the partly written file; the setup package of
     // the last good build stays as it was.
     void Abandon() {
         file_.Close();
         output_.Abandon();
     }
-    // What went wrong with the file, when known.
-    std::u16string Cause() const { return Utf8ToWide(output_.Cause()); }
+    // What went wrong, for the line beneath the error message.
+    const std::u16string& Detail() const { return detail_; }
 
 private:
     void Paint() { ProcessPaintMessages(); }
@@ -120,12 +135,36 @@ private:
     std::uint32_t Offset() const { return static_cast<std::uint32_t>(file_.Position()); }
     bool OffsetFits() const { return file_.Position() <= UINT32_MAX; }
 
+    // Each cause of a failure: the result and its detail line.
+    BuildResult Failure(BuildResult code, std::u16string detail) {
+        detail_ = std::move(detail);
+        return code;
+    }
+    BuildResult WriteFailure() {
+        return Failure(BuildResult::CannotSave,
+                       u"Cannot write " + Quoted(path_) + u": " + Utf8ToWide(std::strerror(errno)));
+    }
+    BuildResult ReplacementFailure() {
+        return Failure(BuildResult::CannotSave, Utf8ToWide(output_.Cause()));
+    }
+    BuildResult TooLarge() {
+        return Failure(BuildResult::CannotSave,
+                       Quoted(path_) + u" would pass 4 GiB, which its offsets cannot describe");
+    }
+    // A compressed text that was not written: the compressor or the file failed.
+    BuildResult TextFailure(const std::u16string& text) {
+        if (file_.Failed())
+            return WriteFailure();
+        return Failure(BuildResult::TextNotCompressed, u"Cannot compress " + text);
+    }
+    BuildResult PackageFailure(CompressResult code, const std::string& fileName);
+
     void UpdatePackages();
-    int WriteSetupInformation();
-    int WriteMessages();
-    int WritePackages();
-    int WritePackage(TPACKAGEFILE& package, std::uint64_t& done);
-    int Close();
+    BuildResult WriteSetupInformation();
+    BuildResult WriteMessages();
+    BuildResult WritePackages();
+    BuildResult WritePackage(TPACKAGEFILE& package, std::uint64_t& done);
+    BuildResult Close();
     void WriteIcon();
     std::u16string MessageText(std::size_t position) const;
 
@@ -135,6 +174,7 @@ private:
     std::map<const TPACKAGEFILE*, WrittenStream>& written_;
     std::vector<TPACKAGEFILE*> packages_;
     std::string path_;
+    std::u16string detail_;
     FileReplacement output_;
     format::FileSink file_;
     std::uint32_t runtimeSize_ = 0;
@@ -158,40 +198,42 @@ void SetupPackageWriter::UpdatePackages() {
     Report(u"Uncompressed Windows CE packages' size: " + Number(total_) + u" bytes");
 }
 
-int SetupPackageWriter::WriteSetupInformation() {
+BuildResult SetupPackageWriter::WriteSetupInformation() {
     const auto& compress = options_.compression.compress;
-    if (!file_.SeekToEnd() || !OffsetFits())
-        return kBuildE1;
+    if (!file_.SeekToEnd())
+        return WriteFailure();
+    if (!OffsetFits())
+        return TooLarge();
     runtimeSize_ = Offset();
     if (!format::WriteWideText(file_, project_.SoftwareName))
-        return kBuildE1;
+        return WriteFailure();
     Advance();
     if (!format::WriteWideText(file_, project_.CompanyName))
-        return kBuildE1;
+        return WriteFailure();
     Advance();
     if (!format::WriteCompressedText(file_, project_.InstallDir, compress))
-        return file_.Failed() ? kBuildE1 : kBuildE3;
+        return TextFailure(u"the installation folder");
     Advance();
     for (std::uint8_t option :
          {project_.UseDefaultLocation, project_.AutoRun, project_.IncludedDialogs}) {
         if (!format::WriteU8(file_, option))
-            return kBuildE1;
+            return WriteFailure();
         Advance();
     }
     if (!format::WriteU32(file_, 0)) // the variable table is always empty
-        return kBuildE1;
+        return WriteFailure();
     Advance();
     if (!format::WriteU32(file_, static_cast<std::uint32_t>(packages_.size())))
-        return kBuildE1;
+        return WriteFailure();
     for (TPACKAGEFILE* p : packages_) {
         const format::PackageRecord record{p->UseSetupDir, p->InstallByDefault, p->DataOffset,
                                            p->FileSize, p->ComponentName};
         if (!format::WritePackageRecord(file_, record, p->RecordPos, compress))
-            return file_.Failed() ? kBuildE1 : kBuildE3;
+            return TextFailure(u"the component name \"" + p->ComponentName + u"\"");
         Advance();
     }
     End(TBuildStep::SavingSetupInfo);
-    return kBuildOk;
+    return BuildResult::Ok;
 }
 
 std::u16string SetupPackageWriter::MessageText(std::size_t m) const {
@@ -206,21 +248,29 @@ std::u16string SetupPackageWriter::MessageText(std::size_t m) const {
                           [](std::u16string_view name) { return IsSetupVariable(name); });
 }
 
-int SetupPackageWriter::WriteMessages() {
+BuildResult SetupPackageWriter::WriteMessages() {
     const auto count = static_cast<std::uint32_t>(project_.Messages.size());
     Begin(TBuildStep::SavingMessages, count);
     if (!format::WriteU32(file_, count))
-        return kBuildE1;
+        return WriteFailure();
     for (std::size_t m = 0; m < count; ++m) {
         if (!format::WriteCompressedText(file_, MessageText(m), options_.compression.compress))
-            return file_.Failed() ? kBuildE1 : kBuildE3;
+            return TextFailure(u"the setup text at position " + Number(m));
         Advance();
     }
     End(TBuildStep::SavingMessages);
-    return kBuildOk;
+    return BuildResult::Ok;
 }
 
-int SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_t& done) {
+BuildResult SetupPackageWriter::PackageFailure(CompressResult code, const std::string& fileName) {
+    if (code == CompressResult::CompressorFailed && file_.Failed())
+        return WriteFailure();
+    const BuildResult result = code == CompressResult::NoPackage ? BuildResult::PackageUnreadable
+                                                                 : BuildResult::BlockNotCompressed;
+    return Failure(result, Quoted(fileName) + u": " + Utf8ToWide(CompressResultText(code)));
+}
+
+BuildResult SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_t& done) {
     auto onProgress = [this](std::uint32_t percent) {
         progress_.SetPosition(percent);
         Paint();
@@ -230,57 +280,63 @@ int SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_t& done)
         earlier->second.fileSize == package.FileSize) {
         format::FileSource source;
         if (source.Open(earlier->second.setupPath)) {
-            return CopyBlockStream(source, earlier->second.offset, earlier->second.length, file_,
-                                   package.FileSize, done, onProgress, total_)
-                       ? kBuildOk
-                       : kBuildE1;
+            if (CopyBlockStream(source, earlier->second.offset, earlier->second.length, file_,
+                                package.FileSize, done, onProgress, total_))
+                return BuildResult::Ok;
+            return Failure(BuildResult::CannotSave,
+                           u"Cannot copy the compressed " + Quoted(package.FileName) + u" from " +
+                               Quoted(earlier->second.setupPath) + u" to " + Quoted(path_));
         }
     }
     const CompressResult code =
         CompressPackage(file_, package, done, onProgress, total_, options_.compression);
-    if (code == CompressResult::CompressorFailed)
-        return file_.Failed() ? kBuildE1 : kBuildE4;
-    if (code == CompressResult::NoPackage)
-        return kBuildE5;
+    if (code != CompressResult::Ok)
+        return PackageFailure(code, package.FileName);
     written_[&package] = {path_, package.DataOffset, file_.Position() - package.DataOffset,
                           package.FileSize};
-    return kBuildOk;
+    return BuildResult::Ok;
 }
 
-int SetupPackageWriter::WritePackages() {
+BuildResult SetupPackageWriter::WritePackages() {
     Begin(TBuildStep::Compressing, 100);
     std::uint64_t done = 0;
     for (TPACKAGEFILE* p : packages_) {
         if (!OffsetFits())
-            return kBuildE1;
+            return TooLarge();
         p->DataOffset = Offset();
-        if (const int code = WritePackage(*p, done); code != kBuildOk)
+        if (const BuildResult code = WritePackage(*p, done); code != BuildResult::Ok)
             return code;
     }
     End(TBuildStep::Compressing);
-    return kBuildOk;
+    return BuildResult::Ok;
 }
 
-int SetupPackageWriter::Close() {
+BuildResult SetupPackageWriter::Close() {
     Begin(TBuildStep::Closing, static_cast<std::uint32_t>(packages_.size() + 1));
     // The trailer goes right after the last block stream; offsets must stay
     // within what a u32 can say.
-    if (!OffsetFits() || !format::WriteTrailer(file_, runtimeSize_) || !OffsetFits())
-        return kBuildE1;
+    if (!OffsetFits())
+        return TooLarge();
+    if (!format::WriteTrailer(file_, runtimeSize_))
+        return WriteFailure();
+    if (!OffsetFits())
+        return TooLarge();
     const std::uint64_t size = file_.Position();
     for (TPACKAGEFILE* p : packages_) {
         if (!file_.Seek(p->RecordPos) || !format::WriteU32(file_, p->DataOffset))
-            return kBuildE1;
+            return WriteFailure();
         Advance();
     }
     Advance();
-    if (!file_.Close() || !output_.Commit())
-        return kBuildE1;
+    if (!file_.Close())
+        return WriteFailure();
+    if (!output_.Commit())
+        return ReplacementFailure();
     Report(u"Final setup package size: " + Number(size) + u" bytes");
     const std::uint32_t rate = size < total_ ? 100 - Percent(size, total_) : 0;
     Report(u"Compression rate: " + Number(rate) + u"%");
     End(TBuildStep::Closing);
-    return kBuildOk;
+    return BuildResult::Ok;
 }
 
 void SetupPackageWriter::WriteIcon() {
@@ -291,8 +347,8 @@ void SetupPackageWriter::WriteIcon() {
         icon.ApplyIcon(output_.WorkPath(), output_.WorkPath());
 }
 
-int SetupPackageWriter::Write(TPackageProcessor processor,
-                              const std::vector<TPACKAGEFILE*>& packages) {
+BuildResult SetupPackageWriter::Write(TPackageProcessor processor,
+                                      const std::vector<TPACKAGEFILE*>& packages) {
     packages_ = packages;
     const std::u16string name = ProcessorName(processor);
     path_ = SetupPackagePath(project_, processor);
@@ -307,22 +363,27 @@ int SetupPackageWriter::Write(TPackageProcessor processor,
     Begin(TBuildStep::SavingSetupInfo, static_cast<std::uint32_t>(packages_.size() + 7));
     // The software name becomes a file name: a separator in it would put the
     // setup package outside the output directory.
-    if (project_.SoftwareName.find_first_of(u"/\0", 0, 2) != std::u16string::npos)
-        return kBuildE1;
-    if (!output_.Begin(path_) ||
-        !SaveResourceToFile(output_.WorkPath(),
-                            WideToUtf8(name + PlatformSuffix(project_.Platform)), "VXRT"))
-        return kBuildE1;
+    if (const std::u16string bad = ForbiddenInFileName(project_.SoftwareName); !bad.empty())
+        return Failure(BuildResult::BadSoftwareName,
+                       u"The software name holds " + bad + u", which a file name cannot hold.");
+    if (!output_.Begin(path_))
+        return ReplacementFailure();
+    const std::u16string runtime = name + PlatformSuffix(project_.Platform);
+    if (!SaveResourceToFile(output_.WorkPath(), WideToUtf8(runtime), "VXRT"))
+        return Failure(BuildResult::CannotSave,
+                       u"Cannot write the device runtime " + runtime + u" for " + Quoted(path_));
     WriteIcon();
     if (!file_.Open(output_.WorkPath(), format::FileSink::Mode::Update))
-        return kBuildE2;
+        return Failure(BuildResult::CannotOpen, u"Cannot open " + Quoted(path_) +
+                                                    u" for writing: " +
+                                                    Utf8ToWide(std::strerror(errno)));
 
     for (auto step :
          {&SetupPackageWriter::WriteSetupInformation, &SetupPackageWriter::WriteMessages,
           &SetupPackageWriter::WritePackages, &SetupPackageWriter::Close})
-        if (const int code = (this->*step)(); code != kBuildOk)
+        if (const BuildResult code = (this->*step)(); code != BuildResult::Ok)
             return code;
-    return kBuildOk;
+    return BuildResult::Ok;
 }
 
 // The packages of one setup package, fixed before step 1 so that the record
@@ -335,9 +396,9 @@ std::vector<TPACKAGEFILE*> PackagesOf(const ProjectState& project, TPackageProce
     return packages;
 }
 
-// detail, when given, says what went wrong beneath the user's message.
-void Fail(BuildProgress& progress, int code, const std::u16string& detail = {}) {
-    const std::u16string message = ErrorText(code);
+// The message, then the detail line that says what exactly went wrong.
+void Fail(BuildProgress& progress, BuildResult code, const std::u16string& detail) {
+    const std::u16string message = BuildResultText(code);
     progress.ShowProgress(false);
     progress.SetStatusIdle();
     progress.AddReportLine(u"ERROR: " + message);
@@ -362,6 +423,26 @@ std::u16string MakeOutputFolder(const std::string& dir) {
 }
 
 } // namespace
+
+const char16_t* BuildResultText(BuildResult result) {
+    switch (result) {
+    case BuildResult::Ok:
+        return u"";
+    case BuildResult::CannotSave:
+        return kErrorE1;
+    case BuildResult::CannotOpen:
+        return kErrorE2;
+    case BuildResult::TextNotCompressed:
+        return kErrorE3;
+    case BuildResult::BlockNotCompressed:
+        return kErrorE4;
+    case BuildResult::PackageUnreadable:
+        return kErrorE5;
+    case BuildResult::BadSoftwareName:
+        return kErrorBadSoftwareName;
+    }
+    return kErrorE1;
+}
 
 std::u16string PlatformSuffix(TDevicePlatform platform) {
     switch (platform) {
@@ -403,8 +484,8 @@ std::string SetupPackagePath(const ProjectState& project, TPackageProcessor proc
     return dir + WideToUtf8(project.SoftwareName + u"." + ProcessorName(processor) + u".exe");
 }
 
-int BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
-               const BuildOptions& options) {
+BuildResult BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
+                       const BuildOptions& options) {
     std::vector<TPackageProcessor> processors = PlannedProcessors(project);
     if (options.onlyProcessor != ppAll)
         std::erase_if(processors, [&](TPackageProcessor p) { return p != options.onlyProcessor; });
@@ -422,8 +503,8 @@ int BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
 
     if (!processors.empty()) {
         if (const std::u16string cause = MakeOutputFolder(project.OutputDir); !cause.empty()) {
-            Fail(progress, kBuildE1, cause);
-            return kBuildE1;
+            Fail(progress, BuildResult::CannotSave, cause);
+            return BuildResult::CannotSave;
         }
     }
     std::map<const TPACKAGEFILE*, WrittenStream> written;
@@ -435,8 +516,9 @@ int BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
         progress.ShowBuildPage();
         ProcessPaintMessages();
         SetupPackageWriter writer(project, progress, options, written);
-        if (const int code = writer.Write(p, PackagesOf(project, p)); code != kBuildOk) {
-            Fail(progress, code, writer.Cause());
+        if (const BuildResult code = writer.Write(p, PackagesOf(project, p));
+            code != BuildResult::Ok) {
+            Fail(progress, code, writer.Detail());
             writer.Abandon();
             return code;
         }
@@ -451,7 +533,7 @@ int BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
     progress.ShowProgress(false);
     progress.SetStatusIdle();
     ProcessPaintMessages();
-    return kBuildOk;
+    return BuildResult::Ok;
 }
 
 } // namespace vx

@@ -13,13 +13,21 @@
 
 namespace vx {
 
-// Result codes of BuildSetup: 0, or the error the build stopped at.
-inline constexpr int kBuildOk = 0;
-inline constexpr int kBuildE1 = 1; // the runtime image cannot be saved (or the package written)
-inline constexpr int kBuildE2 = 2; // the setup package cannot be opened for writing
-inline constexpr int kBuildE3 = 3; // a setup text cannot be compressed
-inline constexpr int kBuildE4 = 4; // a package block cannot be compressed
-inline constexpr int kBuildE5 = 5; // a package file cannot be read
+// How a build ended: Ok, or the error it stopped at. The values 1 to 5 are
+// the numbers of the build's error messages E1 to E5.
+enum class BuildResult : int {
+    Ok = 0,
+    CannotSave = 1,         // the setup package cannot be made, written or kept
+    CannotOpen = 2,         // the setup package cannot be opened for writing
+    TextNotCompressed = 3,  // a setup text cannot be compressed
+    BlockNotCompressed = 4, // a package block cannot be compressed
+    PackageUnreadable = 5,  // a package file cannot be read
+    BadSoftwareName = 6,    // the software name cannot be part of a file name
+};
+
+// The message the user is shown for a failed build; empty for Ok. What
+// exactly went wrong is the detail line the build reports beneath it.
+const char16_t* BuildResultText(BuildResult result);
 
 struct BuildOptions {
     CompressSettings compression;
@@ -43,9 +51,10 @@ std::vector<TPackageProcessor> PlannedProcessors(const ProjectState& project);
 // The path of the setup package for the processor.
 std::string SetupPackagePath(const ProjectState& project, TPackageProcessor processor);
 
-// Builds every setup package; stops at the first error, reports it and
-// removes the partly written file. Sets SetupBuilt on success.
-int BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
-               const BuildOptions& options = {});
+// Builds every setup package; stops at the first error, reports it (the
+// message, then a line with its cause) and removes the partly written file.
+// Sets SetupBuilt on success.
+BuildResult BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
+                       const BuildOptions& options = {});
 
 } // namespace vx

@@ -39,14 +39,14 @@ TPackageProcessor DefaultPreviewProcessor(const ProjectState& project) {
     return planned.empty() ? ppInvalid : planned.front();
 }
 
-int BuildPreviewPackage(const ProjectState& project, TPackageProcessor processor,
-                        const std::string& folder, BuildProgress& progress,
-                        std::string& setupPackage) {
+BuildResult BuildPreviewPackage(const ProjectState& project, TPackageProcessor processor,
+                                const std::string& folder, BuildProgress& progress,
+                                std::string& setupPackage) {
     ProjectState copy = CopyForBuild(project, folder);
     BuildOptions options;
     options.onlyProcessor = processor;
-    const int result = BuildSetup(copy, progress, false, options);
-    setupPackage = result == kBuildOk ? SetupPackagePath(copy, processor) : std::string();
+    const BuildResult result = BuildSetup(copy, progress, false, options);
+    setupPackage = result == BuildResult::Ok ? SetupPackagePath(copy, processor) : std::string();
     return result;
 }
 

@@ -16,11 +16,11 @@ namespace vx {
 TPackageProcessor DefaultPreviewProcessor(const ProjectState& project);
 
 // Builds the processor's setup package into folder (which must exist) and
-// gives its path. Returns the build's result code; the progress gets the
-// build's report and error as in a build.
-int BuildPreviewPackage(const ProjectState& project, TPackageProcessor processor,
-                        const std::string& folder, BuildProgress& progress,
-                        std::string& setupPackage);
+// gives its path. Returns the build's result; the progress gets the build's
+// report and error as in a build.
+BuildResult BuildPreviewPackage(const ProjectState& project, TPackageProcessor processor,
+                                const std::string& folder, BuildProgress& progress,
+                                std::string& setupPackage);
 
 // A new folder for one preview under the temporary folder ($TMPDIR or /tmp),
 // holding "setup" (the setup package) and "device" (the emulated device).

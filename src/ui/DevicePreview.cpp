@@ -76,10 +76,10 @@ bool TDevicePreview::Run() {
     std::string setupPackage;
     PreviewProgress progress(shell_);
     shell_.Progress().Begin(u"Building the setup package to preview...", 100);
-    const int result =
+    const BuildResult result =
         BuildPreviewPackage(project, *processor, folders.setup, progress, setupPackage);
     shell_.Progress().End();
-    if (result != kBuildOk)
+    if (result != BuildResult::Ok)
         return false; // the build has shown its message
 
     const QStringList args = ToQt(PreviewDeviceArguments(setupPackage, folders.device));

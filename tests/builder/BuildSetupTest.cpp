@@ -62,7 +62,7 @@ TEST_F(BuildSetupTest, BuildsOneSetupPackagePerProcessorThePlatformHas) {
         fs::remove_all(dir / "out");
         auto project = MixedProject(c.platform);
         progress = {};
-        ASSERT_EQ(vx::BuildSetup(project, progress, true), vx::kBuildOk);
+        ASSERT_EQ(vx::BuildSetup(project, progress, true), vx::BuildResult::Ok);
         EXPECT_EQ(project.SetupBuilt, 1);
         std::vector<std::string> expected;
         for (const auto& p : c.processors)
@@ -101,7 +101,7 @@ TEST_F(BuildSetupTest, SetupDataHoldsTheProject) {
     project.Packages[1]->UseSetupDir = 0;
     project.Packages[1]->InstallByDefault = 0;
     project.Packages[1]->ComponentName = u"ARM part";
-    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
     const auto back = ReadSetupPackage(Out("Test App.ARM.exe"));
     ASSERT_EQ(back.error, FormatError::None);
     const auto& d = back.data;
@@ -130,7 +130,7 @@ TEST_F(BuildSetupTest, ExcludedDialogsGiveEmptyTexts) {
     for (std::uint8_t dialogs : {std::uint8_t(63 & ~vx::kPageWelcome), std::uint8_t(0)}) {
         SCOPED_TRACE(int(dialogs));
         project.IncludedDialogs = dialogs;
-        ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+        ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
         const auto back = ReadSetupPackage(Out("Test App.X86.exe"));
         ASSERT_EQ(back.error, FormatError::None);
         EXPECT_EQ(back.data.Dialogs, dialogs);
@@ -149,7 +149,7 @@ TEST_F(BuildSetupTest, Sh4OnlyProjectOnPocketPCBuildsNothingAndSucceeds) {
     auto project = TestProject(dir, vx::dpPocketPC);
     AddPackage(project, MakeLegacyPackage(dir.path(), "sh4.cab", "Sh4", 10005, {1, 2, 3}),
                vx::ppSH4);
-    ASSERT_EQ(vx::BuildSetup(project, progress, true), vx::kBuildOk);
+    ASSERT_EQ(vx::BuildSetup(project, progress, true), vx::BuildResult::Ok);
     EXPECT_EQ(project.SetupBuilt, 1);
     EXPECT_TRUE(FileNames(dir / "out").empty());
     EXPECT_EQ(progress.ReportText(), u"TEST APP SETUP PACKAGES INFORMATION\n\n\n"
@@ -178,7 +178,7 @@ TEST_F(BuildSetupTest, ReportHeaderUpperCasesTheWholeName) {
     AddPackage(project, MakeLegacyPackage(dir.path(), "sh4.cab", "Sh4", 10005, {1}), vx::ppSH4);
     for (const auto& c : cases) {
         project.SoftwareName = c.name;
-        ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+        ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
         ASSERT_FALSE(progress.report.empty());
         EXPECT_EQ(progress.report[0], std::u16string(c.header) + u" SETUP PACKAGES INFORMATION");
     }
@@ -191,7 +191,7 @@ TEST_F(BuildSetupTest, ReportOfASmallProject) {
     const fs::path cab = dir / "small.cab";
     WriteBytes(cab, Bytes(200000, 'a'));
     AddPackage(project, cab, vx::ppARM, true);
-    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
     const fs::path exe = Out("Small \u00e9t\u00e9.ARM.exe");
     const auto size = fs::file_size(exe), total = fs::file_size(cab);
     ASSERT_LT(size, total);
@@ -224,7 +224,7 @@ TEST_F(BuildSetupTest, IncompressiblePackageReportsRateZero) {
     const fs::path raw = dir / "raw.cab";
     WriteBytes(raw, PseudoRandomBytes(100000, 9));
     AddPackage(project, raw, vx::ppARM, true);
-    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
     EXPECT_EQ(progress.report[progress.report.size() - 3], u"Compression rate: 0%");
 }
 
@@ -241,7 +241,7 @@ TEST_F(BuildSetupTest, OutputIsReproducible) {
         vx::BuildOptions options;
         options.compression.threads = v.threads;
         options.reuseBlockStreams = v.reuse;
-        ASSERT_EQ(vx::BuildSetup(project, progress, false, options), vx::kBuildOk);
+        ASSERT_EQ(vx::BuildSetup(project, progress, false, options), vx::BuildResult::Ok);
         std::vector<Bytes> files;
         for (const auto& name : FileNames(dir / "out"))
             files.push_back(ReadBytes(dir / "out" / name));
@@ -258,29 +258,35 @@ TEST_F(BuildSetupTest, RefreshMovingAPackageKeepsTheSetupPackageConsistent) {
     auto project = TestProject(dir, vx::dpHorizontal);
     const auto sh3 = MakeLegacyPackage(dir.path(), "moved.cab", "Moved", 10003, {5, 6, 7});
     AddPackage(project, sh3, vx::ppARM);
-    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
     EXPECT_EQ(project.Packages[0]->Processor, vx::ppSH3);
     const auto back = ReadSetupPackage(Out("Test App.ARM.exe"));
     ASSERT_EQ(back.error, FormatError::None);
     EXPECT_EQ(back.packages, std::vector<Bytes>{ReadBytes(sh3)});
 }
 
-TEST_F(BuildSetupTest, SoftwareNameWithSlashIsE1AndWritesNothing) {
+// The name cannot become a file name: the message says to change it rather
+// than to build again, and nothing is written, inside the output folder or
+// outside it.
+TEST_F(BuildSetupTest, SoftwareNameWithSlashAsksForAnotherNameAndWritesNothing) {
     auto project = MixedProject(vx::dpPocketPC4);
     project.SoftwareName = u"../escape/App";
     fs::create_directories(dir / "escape");
     project.SetupBuilt = 0;
-    EXPECT_EQ(vx::BuildSetup(project, progress, true), vx::kBuildE1);
+    EXPECT_EQ(vx::BuildSetup(project, progress, true), vx::BuildResult::BadSoftwareName);
     EXPECT_EQ(project.SetupBuilt, 0);
     EXPECT_TRUE(FileNames(dir / "out").empty());
     EXPECT_TRUE(FileNames(dir / "escape").empty());
-    const std::u16string e1 =
-        u"Veltrix could not save your setup package, please try to build your project again.";
-    EXPECT_EQ(progress.errors, std::vector<std::u16string>{e1});
-    EXPECT_EQ(progress.wizard, std::vector<int>{0});
-    const std::vector<std::u16string> tail(progress.report.end() - 3, progress.report.end());
+    const std::u16string message =
+        u"Veltrix could not save your setup package: its file name is made from the software "
+        u"name, which holds a character that file names cannot hold. Please change the software "
+        u"name.";
+    EXPECT_EQ(progress.errors, std::vector<std::u16string>{message});
+    EXPECT_EQ(progress.wizard, std::vector<int>{0}); // where the software name is typed
+    const std::vector<std::u16string> tail(progress.report.end() - 4, progress.report.end());
     EXPECT_EQ(tail, (std::vector<std::u16string>{
-                        u"ERROR: " + e1, u"",
+                        u"ERROR: " + message,
+                        u"The software name holds \"/\", which a file name cannot hold.", u"",
                         u"An error occorred during the last build, the packages were not built "
                         u"successfully."}));
 }
@@ -291,7 +297,7 @@ TEST_F(BuildSetupTest, RemovedPackageFileIsE5AndOnlyThatSetupPackageIsDeleted) {
     const auto x86 = MakeLegacyPackage(dir.path(), "x86.cab", "X86 App", 686, {1});
     AddPackage(project, x86, vx::ppX86);
     fs::remove(x86);
-    EXPECT_EQ(vx::BuildSetup(project, progress, true), vx::kBuildE5);
+    EXPECT_EQ(vx::BuildSetup(project, progress, true), vx::BuildResult::PackageUnreadable);
     EXPECT_EQ(FileNames(dir / "out"), std::vector<std::string>{"Test App.ARM.exe"});
     EXPECT_EQ(ReadSetupPackage(Out("Test App.ARM.exe")).error, FormatError::None);
     EXPECT_EQ(project.SetupBuilt, 1); // keeps its value
@@ -305,19 +311,20 @@ TEST_F(BuildSetupTest, RemovedPackageFileIsE5AndOnlyThatSetupPackageIsDeleted) {
 // byte, and no partly written file beside it.
 TEST_F(BuildSetupTest, FailedBuildKeepsTheLastGoodSetupPackage) {
     auto project = MixedProject(vx::dpPocketPC4);
-    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
     const Bytes oldX86 = ReadBytes(Out("Test App.X86.exe"));
     const auto x86 = MakeLegacyPackage(dir.path(), "x86.cab", "X86 App", 686, {1});
     AddPackage(project, x86, vx::ppX86);
     fs::remove(x86);
-    EXPECT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildE5);
+    EXPECT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::PackageUnreadable);
     EXPECT_EQ(FileNames(dir / "out"),
               (std::vector<std::string>{"Test App.ARM.exe", "Test App.X86.exe"}));
     EXPECT_EQ(ReadBytes(Out("Test App.X86.exe")), oldX86);
 }
 
 // Builds in a child process, which a hang ends after a minute; the build's
-// result, or minus the signal that ended it. prepare runs in the child first.
+// result as its number, or minus the signal that ended it. prepare runs in
+// the child first.
 int BuildInChild(vx::ProjectState& project, const std::function<void()>& prepare = {}) {
     const pid_t child = fork();
     if (child == 0) {
@@ -325,7 +332,7 @@ int BuildInChild(vx::ProjectState& project, const std::function<void()>& prepare
         if (prepare)
             prepare();
         RecordingProgress progress;
-        _exit(vx::BuildSetup(project, progress, false));
+        _exit(static_cast<int>(vx::BuildSetup(project, progress, false)));
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child)
@@ -341,7 +348,7 @@ TEST_F(BuildSetupTest, FileSizeLimitIsE1AndKeepsTheOldSetupPackage) {
     const fs::path cab = dir / "all.bin";
     WriteBytes(cab, PseudoRandomBytes(400000, 7));
     AddPackage(project, cab, vx::ppAll, true);
-    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
     const Bytes oldArm = ReadBytes(Out("Test App.ARM.exe"));
     WriteBytes(cab, PseudoRandomBytes(400000, 8));
     EXPECT_EQ(BuildInChild(project,
@@ -349,7 +356,7 @@ TEST_F(BuildSetupTest, FileSizeLimitIsE1AndKeepsTheOldSetupPackage) {
                                const rlimit limit{100000, 100000};
                                setrlimit(RLIMIT_FSIZE, &limit);
                            }),
-              vx::kBuildE1);
+              static_cast<int>(vx::BuildResult::CannotSave));
     EXPECT_EQ(ReadBytes(Out("Test App.ARM.exe")), oldArm);
     EXPECT_EQ(FileNames(dir / "out"),
               (std::vector<std::string>{"Test App.ARM.exe", "Test App.X86.exe"}));
@@ -366,7 +373,7 @@ TEST_F(BuildSetupTest, PackageOrIconThatIsNoRegularFileIsRefusedAtOnce) {
         SCOPED_TRACE(package.string() + (manual ? " manual" : ""));
         auto project = TestProject(dir, vx::dpPocketPC4);
         AddPackage(project, package, vx::ppARM, manual);
-        EXPECT_EQ(BuildInChild(project), vx::kBuildE5);
+        EXPECT_EQ(BuildInChild(project), static_cast<int>(vx::BuildResult::PackageUnreadable));
         EXPECT_TRUE(FileNames(dir / "out").empty());
     }
     // An icon that is a named pipe is no icon: the runtime's own stays.
@@ -374,7 +381,7 @@ TEST_F(BuildSetupTest, PackageOrIconThatIsNoRegularFileIsRefusedAtOnce) {
     WriteBytes(dir / "all.bin", {1, 2, 3});
     AddPackage(project, dir / "all.bin", vx::ppARM, true);
     project.IconFile = fifo.string();
-    EXPECT_EQ(BuildInChild(project), vx::kBuildOk);
+    EXPECT_EQ(BuildInChild(project), static_cast<int>(vx::BuildResult::Ok));
 }
 
 // A compressor failing on a text gives E3, on a package piece E4; either way
@@ -386,20 +393,20 @@ TEST_F(BuildSetupTest, CompressorFailuresAreE3AndE4AndRemoveThePartialFile) {
     // X86 36-70.
     const struct {
         int failingCall;
-        int code;
+        vx::BuildResult code;
         const char16_t* message;
     } cases[] = {
-        {36, vx::kBuildE3,
+        {36, vx::BuildResult::TextNotCompressed,
          u"Veltrix could not compress the setup strings, please try to build your project "
          u"again."},
-        {69, vx::kBuildE4,
+        {69, vx::BuildResult::BlockNotCompressed,
          u"Norvane Zip internal compression error, please report this error to Veltrix "
          u"technical support."},
     };
     const fs::path cab = dir / "all.bin";
     WriteBytes(cab, PseudoRandomBytes(150000, 5));
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(static_cast<int>(c.code));
         fs::remove_all(dir / "out");
         auto project = TestProject(dir, vx::dpPocketPC4);
         AddPackage(project, cab, vx::ppAll, true);
@@ -421,21 +428,87 @@ TEST_F(BuildSetupTest, CompressorFailuresAreE3AndE4AndRemoveThePartialFile) {
 TEST_F(BuildSetupTest, MissingOutputFolderIsMadeWithItsParents) {
     auto project = MixedProject(vx::dpPocketPC4);
     project.OutputDir = (dir / "gone" / "output").string();
-    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
     EXPECT_EQ(FileNames(dir / "gone" / "output"),
               (std::vector<std::string>{"Test App.ARM.exe", "Test App.X86.exe"}));
 }
 
-TEST_F(BuildSetupTest, OutputFolderThatCannotBeMadeIsE1WithItsCause) {
-    auto project = MixedProject(vx::dpPocketPC4);
-    WriteText(dir / "a file", "x");
-    project.OutputDir = (dir / "a file" / "output").string();
-    EXPECT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildE1);
-    EXPECT_EQ(progress.errors.size(), 1u);
-    const std::u16string cause =
-        u"Cannot create the folder \"" + vx::Utf8ToWide(project.OutputDir) + u"\": Not a directory";
-    EXPECT_NE(std::find(progress.report.begin(), progress.report.end(), cause),
-              progress.report.end());
+// Each cause of a failed build: its result, the message of that result and,
+// on the line beneath the message, what exactly went wrong.
+TEST_F(BuildSetupTest, EachCauseGivesItsResultAndADetailLine) {
+    const fs::path cab = dir / "all.bin";
+    const std::u16string cabName = u"\"" + vx::Utf8ToWide(cab.string()) + u"\"";
+    const std::u16string armExe = u"\"" + vx::Utf8ToWide(Out("Test App.ARM.exe").string()) + u"\"";
+    const auto failCall = [](int failing) {
+        return [failing, calls = 0](const std::uint8_t* d, std::size_t n, Bytes& out) mutable {
+            return ++calls != failing && vx::DeflateCompress(d, n, out);
+        };
+    };
+    const struct {
+        const char* cause;
+        std::function<void(vx::ProjectState&, vx::BuildOptions&)> prepare;
+        vx::BuildResult code;
+        std::u16string detail; // the start of the line
+    } cases[] = {
+        {"output folder under a file",
+         [&](vx::ProjectState& p, vx::BuildOptions&) {
+             WriteText(dir / "a file", "x");
+             p.OutputDir = (dir / "a file" / "output").string();
+         },
+         vx::BuildResult::CannotSave,
+         u"Cannot create the folder \"" + vx::Utf8ToWide((dir / "a file" / "output").string()) +
+             u"\": Not a directory"},
+        {"setup package path is a folder",
+         [&](vx::ProjectState&, vx::BuildOptions&) {
+             fs::create_directories(Out("Test App.ARM.exe"));
+         },
+         vx::BuildResult::CannotSave, armExe + u" is not a regular file"},
+        {"slash in the software name",
+         [](vx::ProjectState& p, vx::BuildOptions&) { p.SoftwareName = u"A/B"; },
+         vx::BuildResult::BadSoftwareName,
+         u"The software name holds \"/\", which a file name cannot hold."},
+        {"zero character in the software name",
+         [](vx::ProjectState& p, vx::BuildOptions&) {
+             p.SoftwareName = std::u16string(u"A\0B", 3);
+         },
+         vx::BuildResult::BadSoftwareName,
+         u"The software name holds a zero character, which a file name cannot hold."},
+        {"installation folder not compressed",
+         [&](vx::ProjectState&, vx::BuildOptions& o) { o.compression.compress = failCall(1); },
+         vx::BuildResult::TextNotCompressed, u"Cannot compress the installation folder"},
+        {"component name not compressed",
+         [&](vx::ProjectState&, vx::BuildOptions& o) { o.compression.compress = failCall(2); },
+         vx::BuildResult::TextNotCompressed, u"Cannot compress the component name \"all.bin\""},
+        {"setup text not compressed",
+         [&](vx::ProjectState&, vx::BuildOptions& o) { o.compression.compress = failCall(4); },
+         vx::BuildResult::TextNotCompressed, u"Cannot compress the setup text at position 1"},
+        {"package block not compressed",
+         [&](vx::ProjectState&, vx::BuildOptions& o) { o.compression.compress = failCall(33); },
+         vx::BuildResult::BlockNotCompressed,
+         cabName + u": a block could not be compressed or written"},
+        {"package file gone", [&](vx::ProjectState&, vx::BuildOptions&) { fs::remove(cab); },
+         vx::BuildResult::PackageUnreadable,
+         cabName + u": the package file cannot be read or changed while it was read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        WriteBytes(cab, PseudoRandomBytes(100000, 5));
+        auto project = TestProject(dir, vx::dpPocketPC4);
+        AddPackage(project, cab, vx::ppAll, true);
+        vx::BuildOptions options;
+        options.compression.threads = 1;
+        c.prepare(project, options);
+        progress = {};
+        EXPECT_EQ(vx::BuildSetup(project, progress, false, options), c.code);
+        const std::u16string message = vx::BuildResultText(c.code);
+        EXPECT_EQ(progress.errors, std::vector<std::u16string>{message});
+        const auto error =
+            std::find(progress.report.begin(), progress.report.end(), u"ERROR: " + message);
+        ASSERT_TRUE(error != progress.report.end() && error + 1 != progress.report.end());
+        EXPECT_EQ(error[1].substr(0, c.detail.size()), c.detail) << vx::WideToUtf8(error[1]);
+    }
 }
 
 } // namespace

@@ -67,13 +67,13 @@ TEST_F(IconBuild, SixteenColourIconLandsInBothSlots) {
     ASSERT_EQ(large.size(), 744u);
     ASSERT_EQ(small.size(), 296u);
     WriteBytes(dir / "app.ico", MakeIconFile(std::vector<Bytes>{large, small}));
-    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
     ExpectRuntimeParts({large, small});
 }
 
 TEST_F(IconBuild, IconThatFailsTheTestLeavesTheDefaultIcon) {
     WriteBytes(dir / "app.ico", MakeIconFile(std::vector<IconRecipe>{{48, 48, 4, 3}}));
-    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
     ExpectRuntimeParts({});
 }
 

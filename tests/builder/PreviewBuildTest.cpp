@@ -45,7 +45,7 @@ TEST_F(PreviewBuildTest, BuildsOnlyTheChosenProcessorAndLeavesTheProjectAlone) {
         std::string setup;
         ASSERT_EQ(vx::BuildPreviewPackage(project, c.processor, (dir / "preview").string(),
                                           progress, setup),
-                  vx::kBuildOk);
+                  vx::BuildResult::Ok);
         const std::string name =
             "Test App." + vx::WideToUtf8(vx::ProcessorName(c.processor)) + ".exe";
         EXPECT_EQ(setup, (dir / "preview" / name).string());
@@ -72,7 +72,7 @@ TEST_F(PreviewBuildTest, BuildErrorGivesItsCodeAndLeavesNoFile) {
     std::string setup = "stale";
     EXPECT_EQ(
         vx::BuildPreviewPackage(project, vx::ppARM, (dir / "preview").string(), progress, setup),
-        vx::kBuildE5);
+        vx::BuildResult::PackageUnreadable);
     EXPECT_EQ(setup, "");
     EXPECT_TRUE(FileNames(dir / "preview").empty());
     EXPECT_EQ(progress.errors.size(), 1u);

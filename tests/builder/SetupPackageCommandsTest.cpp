@@ -26,7 +26,7 @@ protected:
         AddPackage(project, MakeLegacyPackage(dir.path(), "b.cab", "B", 2577, {1, 2, 3}), vx::ppARM,
                    false, u"Arm part");
         RecordingProgress progress;
-        ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+        ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
         exe = dir / "out" / "Quote \"App\".ARM.exe";
         records = ReadSetupPackage(exe).data.Packages;
     }

@@ -34,7 +34,7 @@ protected:
         Add("BenchmarkDotNet_PPC.ARM.CAB", vx::ppAll, u"Benchmark");
         Add("fdj-FlashSMS.cab", vx::ppARM, u"FlashSMS");
         vx::BuildProgress progress;
-        ASSERT_EQ(vx::BuildSetup(project_, progress, false), vx::kBuildOk);
+        ASSERT_EQ(vx::BuildSetup(project_, progress, false), vx::BuildResult::Ok);
     }
 
     static fs::path Cab(const std::string& name) { return vxtest::FixturesDir() / "cabs" / name; }

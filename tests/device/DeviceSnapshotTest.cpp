@@ -70,7 +70,7 @@ protected:
         }
         fs::create_directories(project.OutputDir);
         vx::BuildProgress progress;
-        EXPECT_EQ(vx::BuildSetup(project, progress, false), vx::kBuildOk);
+        EXPECT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
         return vx::SetupPackagePath(project, vx::ppARM);
     }
 

@@ -41,8 +41,8 @@ int RunUnattendedBuild(const std::string& projectPath, BuildProgress& progress,
     if (project.OutputDir.front() != '/')
         project.OutputDir = ProjectFolderOf(projectPath) + project.OutputDir;
     progress.ShowBuildPage();
-    return BuildSetup(project, progress, false, options) == kBuildOk ? kExitBuilt
-                                                                     : kExitBuildFailed;
+    return BuildSetup(project, progress, false, options) == BuildResult::Ok ? kExitBuilt
+                                                                            : kExitBuildFailed;
 }
 
 } // namespace vx
