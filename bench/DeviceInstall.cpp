@@ -16,14 +16,14 @@
 //
 // A run that takes longer than the limit is stopped and shown as "> limit".
 
-#include "PackagesTestSupport.h"
-#include "EmbeddedRuntimeImages.h"
 #include "SystemData.h"
 #include "builder/BuildSetup.h"
 #include "format/ByteStream.h"
 #include "format/SetupPackageFormat.h"
 #include "project/VeltrixData.h"
-#include "support/TestSupport.h"
+#include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/packages/PackagesTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <malloc.h>
 #include <signal.h>

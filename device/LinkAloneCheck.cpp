@@ -2,9 +2,9 @@
 // desktop core that the runtime came to need would fail this link. One call
 // into each unit of the runtime pulls that whole unit in.
 
-#include "RuntimeText.h"
-#include "SetupRuntime.h"
-#include "TextCase.h"
+#include "device/RuntimeText.h"
+#include "device/SetupRuntime.h"
+#include "device/TextCase.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "RuntimeText.h"
+#include "device/RuntimeText.h"
 
-#include "TextCase.h"
+#include "device/TextCase.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "SetupRuntime.h"
+#include "device/SetupRuntime.h"
 
-#include "BuiltInTexts.h"
-#include "RuntimeText.h"
-#include "TextCase.h"
+#include "device/BuiltInTexts.h"
+#include "device/RuntimeText.h"
+#include "device/TextCase.h"
 #include "format/SetupPackageFormat.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // windows call the Press... and Choose... operations; the runtime calls the
 // platform back to show pages and messages.
 
-#include "DevicePlatform.h"
+#include "device/DevicePlatform.h"
 #include "format/SetupCatalogue.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "TextCase.h"
+#include "device/TextCase.h"
 
 #include <algorithm>
 

@@ -6,10 +6,10 @@
 //
 //   vx_make_example OUTPUT_FOLDER
 
-#include "PackagesTestSupport.h"
-#include "builder/CePackages.h"
 #include "project/ProjectFile.h"
 #include "project/VeltrixData.h"
+#include "tests/builder/CePackages.h"
+#include "tests/packages/PackagesTestSupport.h"
 
 #include <cstdio>
 #include <string>

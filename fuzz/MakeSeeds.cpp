@@ -3,9 +3,6 @@
 //   vx_fuzz_seeds OUTDIR
 // writes OUTDIR/seeds/TARGET/* and OUTDIR/reproducers/TARGET/*.
 
-#include "CePackages.h"
-#include "PackagesTestSupport.h"
-#include "SetupPackageMaker.h"
 #include "format/SetupPackageFormat.h"
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
@@ -13,6 +10,9 @@
 #include "project/SystemFuncs.h"
 #include "project/VeltrixData.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/builder/CePackages.h"
+#include "tests/device/SetupPackageMaker.h"
+#include "tests/packages/PackagesTestSupport.h"
 #include "texts/MessagesFile.h"
 #include "texts/RTF2HTML.h"
 

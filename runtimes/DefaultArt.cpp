@@ -1,4 +1,4 @@
-#include "DefaultArt.h"
+#include "runtimes/DefaultArt.h"
 #include "format/ExeLayout.h"
 
 #include <algorithm>

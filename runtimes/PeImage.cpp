@@ -1,4 +1,4 @@
-#include "PeImage.h"
+#include "runtimes/PeImage.h"
 #include "format/ExeLayout.h"
 
 #include <algorithm>

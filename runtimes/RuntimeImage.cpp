@@ -1,10 +1,10 @@
-#include "RuntimeImage.h"
+#include "runtimes/RuntimeImage.h"
 
-#include "DefaultArt.h"
-#include "PeImage.h"
 #include "builder/ExeIcon.h"
 #include "format/ExeLayout.h"
 #include "format/LittleEndian.h"
+#include "runtimes/DefaultArt.h"
+#include "runtimes/PeImage.h"
 
 #include <algorithm>
 #include <array>

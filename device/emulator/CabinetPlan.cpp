@@ -1,7 +1,7 @@
-#include "CabinetPlan.h"
+#include "device/emulator/CabinetPlan.h"
 
-#include "RuntimeText.h"
-#include "TextCase.h"
+#include "device/RuntimeText.h"
+#include "device/TextCase.h"
 #include "packages/CECAB.h"
 #include "project/CodePage.h"
 

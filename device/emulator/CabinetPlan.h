@@ -2,7 +2,7 @@
 // Turns a Windows CE cabinet and its setup information (read by the core's
 // package analysis) into the installer's plan.
 
-#include "InstallPlan.h"
+#include "device/emulator/InstallPlan.h"
 
 #include <filesystem>
 #include <string>

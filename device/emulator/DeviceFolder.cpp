@@ -1,6 +1,6 @@
-#include "DeviceFolder.h"
+#include "device/emulator/DeviceFolder.h"
 
-#include "TextCase.h"
+#include "device/TextCase.h"
 
 #include <system_error>
 

@@ -1,7 +1,7 @@
-#include "DeviceImages.h"
+#include "device/emulator/DeviceImages.h"
 
-#include "RuntimeImage.h"
 #include "format/ExeLayout.h"
+#include "runtimes/RuntimeImage.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "DeviceLook.h"
+#include "device/emulator/DeviceLook.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
-#include "DeviceRegistry.h"
+#include "device/emulator/DeviceRegistry.h"
 
-#include "TextCase.h"
+#include "device/TextCase.h"
 #include "format/SetupPackageFormat.h"
 #include "project/SystemFuncs.h"
 

@@ -1,6 +1,6 @@
-#include "DeviceWidgets.h"
+#include "device/emulator/DeviceWidgets.h"
 
-#include "DeviceLook.h"
+#include "device/emulator/DeviceLook.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

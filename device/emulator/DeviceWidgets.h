@@ -3,7 +3,7 @@
 // PC shell's bars, the Components tree with the setup package's check-box
 // images, and the device's message box.
 
-#include "DeviceImages.h"
+#include "device/emulator/DeviceImages.h"
 
 #include <QDialog>
 #include <QTreeWidget>

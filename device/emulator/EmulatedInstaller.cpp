@@ -1,8 +1,8 @@
-#include "EmulatedInstaller.h"
+#include "device/emulator/EmulatedInstaller.h"
 
-#include "BuiltInTexts.h"
-#include "RuntimeText.h"
-#include "TextCase.h"
+#include "device/BuiltInTexts.h"
+#include "device/RuntimeText.h"
+#include "device/TextCase.h"
 #include "format/ByteStream.h"
 
 #include <array>

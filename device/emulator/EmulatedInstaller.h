@@ -3,9 +3,9 @@
 // device folder as its setup information says, honouring the install folder
 // and "fAskDest" the setup runtime leaves in the registry.
 
-#include "DeviceFolder.h"
-#include "DeviceRegistry.h"
-#include "InstallPlan.h"
+#include "device/emulator/DeviceFolder.h"
+#include "device/emulator/DeviceRegistry.h"
+#include "device/emulator/InstallPlan.h"
 
 #include <functional>
 #include <ostream>

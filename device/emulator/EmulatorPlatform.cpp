@@ -1,7 +1,7 @@
-#include "EmulatorPlatform.h"
+#include "device/emulator/EmulatorPlatform.h"
 
-#include "BuiltInTexts.h"
-#include "TextCase.h"
+#include "device/BuiltInTexts.h"
+#include "device/TextCase.h"
 
 #include <sys/statvfs.h>
 

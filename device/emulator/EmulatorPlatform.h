@@ -3,10 +3,10 @@
 // processes: shared by the headless and the window front ends, which add the
 // windows.
 
-#include "DeviceFolder.h"
-#include "DevicePlatform.h"
-#include "DeviceRegistry.h"
-#include "EmulatedInstaller.h"
+#include "device/DevicePlatform.h"
+#include "device/emulator/DeviceFolder.h"
+#include "device/emulator/DeviceRegistry.h"
+#include "device/emulator/EmulatedInstaller.h"
 
 #include <filesystem>
 #include <optional>

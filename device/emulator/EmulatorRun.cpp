@@ -1,10 +1,10 @@
-#include "EmulatorRun.h"
+#include "device/emulator/EmulatorRun.h"
 
-#include "HeadlessDevice.h"
-#include "RuntimeImage.h"
-#include "TextCase.h"
+#include "device/TextCase.h"
+#include "device/emulator/HeadlessDevice.h"
 #include "format/SetupPackageFormat.h"
 #include "project/SystemFuncs.h"
+#include "runtimes/RuntimeImage.h"
 
 #include <algorithm>
 #include <cstring>

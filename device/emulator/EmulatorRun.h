@@ -3,8 +3,8 @@
 // device's processor, prepares the device folder and its registry, and runs
 // the setup runtime headless or in a window.
 
-#include "EmulatedInstaller.h"
-#include "ScriptDriver.h"
+#include "device/emulator/EmulatedInstaller.h"
+#include "device/emulator/ScriptDriver.h"
 
 #include <cstdint>
 #include <filesystem>

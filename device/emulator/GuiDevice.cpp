@@ -1,12 +1,12 @@
-#include "GuiDevice.h"
+#include "device/emulator/GuiDevice.h"
 
-#include "BuiltInTexts.h"
-#include "DeviceImages.h"
-#include "DeviceLook.h"
-#include "DeviceWidgets.h"
-#include "EmulatorPlatform.h"
-#include "SetupRuntime.h"
-#include "TextCase.h"
+#include "device/BuiltInTexts.h"
+#include "device/SetupRuntime.h"
+#include "device/TextCase.h"
+#include "device/emulator/DeviceImages.h"
+#include "device/emulator/DeviceLook.h"
+#include "device/emulator/DeviceWidgets.h"
+#include "device/emulator/EmulatorPlatform.h"
 
 #include <QApplication>
 #include <QCloseEvent>

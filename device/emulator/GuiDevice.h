@@ -4,7 +4,7 @@
 // VX_DEVICE_SNAPSHOTS naming a folder it saves every page and message it
 // shows there as PNG files, as the device's screen shows them.
 
-#include "EmulatorRun.h"
+#include "device/emulator/EmulatorRun.h"
 
 namespace vx::device {
 

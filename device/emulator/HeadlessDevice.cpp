@@ -1,6 +1,6 @@
-#include "HeadlessDevice.h"
+#include "device/emulator/HeadlessDevice.h"
 
-#include "TextCase.h"
+#include "device/TextCase.h"
 
 #include <algorithm>
 

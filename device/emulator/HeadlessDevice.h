@@ -3,9 +3,9 @@
 // written to a transcript, and the script presses the buttons. It never waits
 // for input.
 
-#include "EmulatorPlatform.h"
-#include "ScriptDriver.h"
-#include "SetupRuntime.h"
+#include "device/SetupRuntime.h"
+#include "device/emulator/EmulatorPlatform.h"
+#include "device/emulator/ScriptDriver.h"
 
 #include <map>
 

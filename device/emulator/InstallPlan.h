@@ -3,8 +3,8 @@
 // installer to do, in the device's terms: folders may still hold the
 // "%InstallDir%" and "%CEn%" macros.
 
-#include "DevicePlatform.h"
-#include "DeviceRegistry.h"
+#include "device/DevicePlatform.h"
+#include "device/emulator/DeviceRegistry.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "Script.h"
+#include "device/emulator/Script.h"
 
-#include "TextCase.h"
+#include "device/TextCase.h"
 
 #include <algorithm>
 #include <cctype>

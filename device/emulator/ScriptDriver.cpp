@@ -1,6 +1,6 @@
-#include "ScriptDriver.h"
+#include "device/emulator/ScriptDriver.h"
 
-#include "TextCase.h"
+#include "device/TextCase.h"
 
 #include <algorithm>
 

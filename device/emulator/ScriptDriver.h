@@ -6,9 +6,9 @@
 // window on its own widgets. A script that does not fit the page stops the
 // setup as Cancel would, names the step, and makes the exit status 2.
 
-#include "Script.h"
-#include "SetupRuntime.h"
-#include "Transcript.h"
+#include "device/SetupRuntime.h"
+#include "device/emulator/Script.h"
+#include "device/emulator/Transcript.h"
 
 #include <string>
 #include <vector>

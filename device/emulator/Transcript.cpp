@@ -1,8 +1,8 @@
-#include "Transcript.h"
+#include "device/emulator/Transcript.h"
 
-#include "BuiltInTexts.h"
-#include "SetupRuntime.h"
-#include "TextCase.h"
+#include "device/BuiltInTexts.h"
+#include "device/SetupRuntime.h"
+#include "device/TextCase.h"
 
 namespace vx::device {
 

@@ -4,7 +4,7 @@
 // device and the window write the same lines, so a script gives the same
 // transcript in both.
 
-#include "DevicePlatform.h"
+#include "device/DevicePlatform.h"
 
 #include <ostream>
 #include <string>

@@ -1,12 +1,12 @@
 // veltrix-device: the device emulator. Runs a setup package on an emulated
 // Windows CE device kept in a folder.
 
-#include "CabinetPlan.h"
-#include "EmulatorRun.h"
-#include "project/SystemFuncs.h"
 #include "app/common/CommandLine.h"
+#include "device/emulator/CabinetPlan.h"
+#include "device/emulator/EmulatorRun.h"
+#include "project/SystemFuncs.h"
 #ifdef VX_DEVICE_GUI
-#include "GuiDevice.h"
+#include "device/emulator/GuiDevice.h"
 #endif
 
 #include <iostream>

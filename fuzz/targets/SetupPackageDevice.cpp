@@ -1,6 +1,6 @@
 // The setup package as the device runtime reads it, with its texts expanded.
-#include "FakeDevice.h"
-#include "SetupRuntime.h"
+#include "device/SetupRuntime.h"
+#include "tests/device/FakeDevice.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vxtest::FakeDevice device;

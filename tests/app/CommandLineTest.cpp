@@ -1,6 +1,6 @@
 #include "app/common/CommandLine.h"
-#include "CaptureFile.h"
 #include "app/veltrix/VeltrixOptions.h"
+#include "tests/app/CaptureFile.h"
 
 #include <gtest/gtest.h>
 

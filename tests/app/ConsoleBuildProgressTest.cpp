@@ -1,5 +1,5 @@
 #include "app/veltrix/ConsoleBuildProgress.h"
-#include "CaptureFile.h"
+#include "tests/app/CaptureFile.h"
 
 #include <gtest/gtest.h>
 

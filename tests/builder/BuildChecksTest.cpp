@@ -1,8 +1,8 @@
 #include "builder/BuildChecks.h"
 
-#include "BuildTestSupport.h"
-#include "CePackages.h"
 #include "project/CodePage.h"
+#include "tests/builder/BuildTestSupport.h"
+#include "tests/builder/CePackages.h"
 
 #include <gtest/gtest.h>
 

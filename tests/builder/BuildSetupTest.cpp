@@ -1,9 +1,9 @@
 #include "builder/BuildSetup.h"
 
-#include "BuildTestSupport.h"
-#include "CePackages.h"
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
+#include "tests/builder/BuildTestSupport.h"
+#include "tests/builder/CePackages.h"
 #include "texts/RTF2HTML.h"
 
 #include <algorithm>

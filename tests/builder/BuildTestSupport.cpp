@@ -1,4 +1,4 @@
-#include "BuildTestSupport.h"
+#include "tests/builder/BuildTestSupport.h"
 
 #include "project/CodePage.h"
 #include "project/SystemFuncs.h"

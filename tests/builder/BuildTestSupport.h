@@ -6,7 +6,7 @@
 #include "builder/BuildProgress.h"
 #include "format/SetupPackageFormat.h"
 #include "project/VeltrixData.h"
-#include "support/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "CePackages.h"
+#include "tests/builder/CePackages.h"
 
 #include <cstring>
 

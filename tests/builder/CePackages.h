@@ -2,7 +2,7 @@
 // Windows CE packages made at test time: a legacy binary setup file or an
 // XML one, put into a cabinet with gcab.
 
-#include "support/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <cstdint>
 #include <string>

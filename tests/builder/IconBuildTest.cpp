@@ -1,12 +1,12 @@
 // The project's icon in the built setup packages, on the real device
 // emulator images.
 
-#include "BuildTestSupport.h"
-#include "CePackages.h"
-#include "IconTestSupport.h"
 #include "builder/BuildSetup.h"
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/builder/BuildTestSupport.h"
+#include "tests/builder/CePackages.h"
+#include "tests/builder/IconTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The icon-file reader and the icon tests of kinds 0, 4 and 7.
 
-#include "IconTestSupport.h"
 #include "builder/ExeIcon.h"
 #include "builder/IconsFuncs.h"
-#include "support/TestSupport.h"
+#include "tests/builder/IconTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

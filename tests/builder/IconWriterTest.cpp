@@ -1,10 +1,10 @@
 // The icon writer: the author's icon images go over the runtime image's own
 // icon images, in place, and nothing else of the file changes.
 
-#include "IconTestSupport.h"
-#include "RuntimeImage.h"
 #include "builder/ExeIcon.h"
-#include "support/TestSupport.h"
+#include "runtimes/RuntimeImage.h"
+#include "tests/builder/IconTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // too large: every program refuses them at once with its reason, instead of
 // waiting on the pipe for ever or reading without end.
 
-#include "ProgramRun.h"
 #include "project/ProjectFile.h"
 #include "project/VeltrixData.h"
-#include "support/TestSupport.h"
+#include "tests/builder/ProgramRun.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

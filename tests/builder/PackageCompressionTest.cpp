@@ -1,7 +1,7 @@
 #include "builder/PackageCompression.h"
 
 #include "format/SetupPackageFormat.h"
-#include "support/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "builder/PreviewBuild.h"
 
-#include "BuildTestSupport.h"
-#include "CePackages.h"
 #include "project/CodePage.h"
+#include "tests/builder/BuildTestSupport.h"
+#include "tests/builder/CePackages.h"
 
 #include <gtest/gtest.h>
 

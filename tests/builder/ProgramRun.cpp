@@ -1,6 +1,6 @@
-#include "ProgramRun.h"
+#include "tests/builder/ProgramRun.h"
 
-#include "support/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <sys/wait.h>
 

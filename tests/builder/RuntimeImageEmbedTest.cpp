@@ -1,8 +1,8 @@
 // The images embedded in the program are the sixteen the generator made.
 
-#include "EmbeddedRuntimeImages.h"
-#include "RuntimeImage.h"
 #include "project/SystemFuncs.h"
+#include "runtimes/EmbeddedRuntimeImages.h"
+#include "runtimes/RuntimeImage.h"
 
 #include <gtest/gtest.h>
 

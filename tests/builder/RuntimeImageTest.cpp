@@ -1,15 +1,15 @@
 // The device emulator images: their PE structures as third-party tools and
 // our own readers see them, and the files the build makes.
 
-#include "RuntimeImage.h"
-#include "DefaultArt.h"
-#include "IconTestSupport.h"
-#include "PeImage.h"
+#include "runtimes/RuntimeImage.h"
 #include "builder/ExeIcon.h"
 #include "builder/IconsFuncs.h"
 #include "project/CodePage.h"
 #include "project/VeltrixData.h"
-#include "support/TestSupport.h"
+#include "runtimes/DefaultArt.h"
+#include "runtimes/PeImage.h"
+#include "tests/builder/IconTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // vxtool inspect and verify on setup packages the build wrote, whole and
 // damaged.
 
-#include "BuildTestSupport.h"
-#include "CePackages.h"
-#include "ProgramRun.h"
 #include "builder/BuildSetup.h"
+#include "tests/builder/BuildTestSupport.h"
+#include "tests/builder/CePackages.h"
+#include "tests/builder/ProgramRun.h"
 
 #include <gtest/gtest.h>
 

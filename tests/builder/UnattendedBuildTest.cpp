@@ -1,9 +1,9 @@
 // The program veltrix run as a user would: "veltrix /build PROJECT.vxp".
 
-#include "BuildTestSupport.h"
-#include "CePackages.h"
-#include "ProgramRun.h"
 #include "project/ProjectFile.h"
+#include "tests/builder/BuildTestSupport.h"
+#include "tests/builder/CePackages.h"
+#include "tests/builder/ProgramRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Setup packages built by the build pipeline from a project with real Windows
 // CE cabinets, run headless in the emulator program.
 
-#include "EmbeddedRuntimeImages.h"
-#include "EmulatorProgram.h"
 #include "builder/BuildSetup.h"
 #include "format/SetupPackageFormat.h"
 #include "project/VeltrixData.h"
-#include "support/TestSupport.h"
+#include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/device/EmulatorProgram.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // emulator program: files land where the cabinet's setup information says,
 // with the bytes of the cabinet's entries.
 
-#include "EmulatorProgram.h"
-#include "SetupPackageMaker.h"
-#include "support/TestSupport.h"
+#include "tests/device/EmulatorProgram.h"
+#include "tests/device/SetupPackageMaker.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

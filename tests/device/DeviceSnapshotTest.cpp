@@ -3,12 +3,12 @@
 // keeps a PNG of every page and message box under
 // tests/window-snapshots/device/ in the build folder, to be looked at.
 
-#include "EmbeddedRuntimeImages.h"
-#include "EmulatorProgram.h"
 #include "builder/BuildSetup.h"
 #include "project/ProjectFile.h"
 #include "project/VeltrixData.h"
-#include "support/TestSupport.h"
+#include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/device/EmulatorProgram.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "EmulatorProgram.h"
+#include "tests/device/EmulatorProgram.h"
 
-#include "support/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

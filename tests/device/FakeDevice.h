@@ -3,8 +3,8 @@
 // the installer are plain containers; every page, message and installer start
 // is recorded; message answers and a hook in the message dispatch are scripted.
 
-#include "DevicePlatform.h"
-#include "TextCase.h"
+#include "device/DevicePlatform.h"
+#include "device/TextCase.h"
 
 #include <deque>
 #include <functional>

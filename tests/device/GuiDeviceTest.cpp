@@ -1,14 +1,14 @@
 // The emulator's window, run offscreen: its pages, its pictures, its fitted
 // texts, and a script played through it as through the headless run.
 
-#include "BuiltInTexts.h"
-#include "DeviceImages.h"
-#include "DeviceLook.h"
-#include "EmulatorProgram.h"
-#include "EmulatorRun.h"
-#include "RuntimeImage.h"
-#include "SetupPackageMaker.h"
-#include "support/TestSupport.h"
+#include "device/BuiltInTexts.h"
+#include "device/emulator/DeviceImages.h"
+#include "device/emulator/DeviceLook.h"
+#include "device/emulator/EmulatorRun.h"
+#include "runtimes/RuntimeImage.h"
+#include "tests/device/EmulatorProgram.h"
+#include "tests/device/SetupPackageMaker.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

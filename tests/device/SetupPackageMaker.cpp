@@ -1,8 +1,8 @@
-#include "SetupPackageMaker.h"
+#include "tests/device/SetupPackageMaker.h"
 
-#include "RuntimeImage.h"
 #include "format/SetupPackageFormat.h"
 #include "project/DefaultTexts.h"
+#include "runtimes/RuntimeImage.h"
 
 #include <stdexcept>
 

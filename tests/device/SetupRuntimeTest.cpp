@@ -1,10 +1,10 @@
-#include "SetupRuntime.h"
-#include "BuiltInTexts.h"
-#include "FakeDevice.h"
-#include "RuntimeText.h"
-#include "SetupPackageMaker.h"
+#include "device/SetupRuntime.h"
+#include "device/BuiltInTexts.h"
+#include "device/RuntimeText.h"
 #include "format/SetupPackageFormat.h"
-#include "support/TestSupport.h"
+#include "tests/device/FakeDevice.h"
+#include "tests/device/SetupPackageMaker.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // TCABFile: listing, extraction into memory, refusing what is not a cabinet.
 
-#include "PackagesTestSupport.h"
 #include "packages/CECAB.h"
 #include "packages/PackageIdentification.h"
-#include "support/TestSupport.h"
+#include "tests/packages/PackagesTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // IdentifyPackage on cabinets made at test time: the processors and
 // signatures no real sample has, reader choice and failures.
 
-#include "PackagesTestSupport.h"
 #include "packages/CECAB.h"
 #include "packages/PackageIdentification.h"
-#include "support/TestSupport.h"
+#include "tests/packages/PackagesTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "MiniJson.h"
+#include "tests/packages/MiniJson.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -3,10 +3,10 @@
 // damaged cabinets. Run under the sanitizer build, this also proves that no
 // read leaves its buffer.
 
-#include "PackagesTestSupport.h"
 #include "packages/CECAB.h"
 #include "packages/PackageIdentification.h"
-#include "support/TestSupport.h"
+#include "tests/packages/PackagesTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

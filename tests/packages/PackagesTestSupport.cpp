@@ -1,4 +1,4 @@
-#include "PackagesTestSupport.h"
+#include "tests/packages/PackagesTestSupport.h"
 
 #include "packages/CECAB.h"
 

@@ -1,12 +1,12 @@
 // Identification and the setup model of the real cabinets, checked against
 // EXPECTED.json (facts read independently from the bytes).
 
-#include "MiniJson.h"
-#include "PackagesTestSupport.h"
 #include "packages/CECAB.h"
 #include "packages/PackageIdentification.h"
 #include "project/CodePage.h"
-#include "support/TestSupport.h"
+#include "tests/packages/MiniJson.h"
+#include "tests/packages/PackagesTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

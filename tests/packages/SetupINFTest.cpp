@@ -1,7 +1,7 @@
 // The binary setup-information reader, on files built from a description.
 
-#include "PackagesTestSupport.h"
 #include "packages/CECAB.h"
+#include "tests/packages/PackagesTestSupport.h"
 
 #include <gtest/gtest.h>
 

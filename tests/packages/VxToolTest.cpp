@@ -1,8 +1,8 @@
 // vxtool identify and setupinfo, run as a user would, on the real cabinets.
 
-#include "MiniJson.h"
-#include "PackagesTestSupport.h"
-#include "support/TestSupport.h"
+#include "tests/packages/MiniJson.h"
+#include "tests/packages/PackagesTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "format/SetupPackageFormat.h"
 #include "project/SystemFuncs.h"
 #include "project/VeltrixData.h"
-#include "support/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

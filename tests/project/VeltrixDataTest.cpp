@@ -1,7 +1,7 @@
 #include "project/VeltrixData.h"
 #include "project/ConsoleMessages.h"
 #include "project/SystemFuncs.h"
-#include "support/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
 #include "project/VeltrixData.h"
-#include "support/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "texts/RTF2HTML.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "project/CodePage.h"
 #include "project/ProjectFile.h"
 #include "project/VeltrixData.h"
-#include "support/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "texts/MessagesFile.h"
 #include "texts/RTF2HTML.h"
 

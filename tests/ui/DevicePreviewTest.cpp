@@ -3,10 +3,10 @@
 // folder left alone; and the Setup Dialogs page's button that asks for it.
 
 #include "ui/DevicePreview.h"
-#include "FakePageShell.h"
 #include "builder/PreviewBuild.h"
 #include "project/ProjectFile.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/ui/FakePageShell.h"
 #include "texts/SetupDialogsPage.h"
 #include "ui/WindowProgress.h"
 

@@ -3,10 +3,10 @@
 // good and bad files.
 
 #include "texts/DialogEditor.h"
-#include "DeviceHtml.h"
-#include "WindowSnapshot.h"
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
+#include "tests/ui/DeviceHtml.h"
+#include "tests/ui/WindowSnapshot.h"
 #include "texts/FloatingWindow.h"
 #include "texts/RTF2HTML.h"
 #include "texts/RichTextDocument.h"

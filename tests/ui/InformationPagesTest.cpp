@@ -2,9 +2,9 @@
 // fill from and store into the project, the modified mark, the variable and
 // icon buttons, the folder button and the screen list.
 
-#include "../builder/IconTestSupport.h"
-#include "FakePageShell.h"
-#include "WindowSnapshot.h"
+#include "tests/builder/IconTestSupport.h"
+#include "tests/ui/FakePageShell.h"
+#include "tests/ui/WindowSnapshot.h"
 
 #include "ui/BuildInfoPage.h"
 #include "ui/FileDialogs.h"

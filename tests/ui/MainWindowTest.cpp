@@ -2,11 +2,11 @@
 // commands, Previous/Next, open, save, the interactive build and the recent
 // files. Message boxes and file dialogs are answered through their seams.
 
-#include "MainWindowFixture.h"
 #include "builder/BuildProgress.h"
 #include "project/ProjectFile.h"
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/ui/MainWindowFixture.h"
 #include "ui/AboutVX.h"
 #include "ui/BuildSetupPage.h"
 #include "ui/FileDialogs.h"

@@ -3,10 +3,10 @@
 // project on the window. Also how the packages page meets the window: Add
 // from another page, and a processor refreshed while the page is filled.
 
-#include "MainWindowFixture.h"
-#include "WindowSnapshot.h"
 #include "project/DefaultTexts.h"
-#include "support/TestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "tests/ui/WindowSnapshot.h"
 #include "texts/MessagesPage.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"

@@ -3,9 +3,9 @@
 // Message and the variables palette.
 
 #include "texts/MessagesPage.h"
-#include "FakePageShell.h"
-#include "WindowSnapshot.h"
 #include "project/DefaultTexts.h"
+#include "tests/ui/FakePageShell.h"
+#include "tests/ui/WindowSnapshot.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

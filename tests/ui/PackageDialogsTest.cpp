@@ -1,7 +1,7 @@
 // The package properties dialog and the two questions asked while packages
 // are added: layouts, the rules of their buttons and what they hand back.
 
-#include "WindowSnapshot.h"
+#include "tests/ui/WindowSnapshot.h"
 #include "ui/InvalidPackageError.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PackagesEditor.h"

@@ -3,7 +3,7 @@
 // other page tests plus a real status line and progress bar, and a second
 // notebook page so a test can show another step while adding packages.
 
-#include "FakePageShell.h"
+#include "tests/ui/FakePageShell.h"
 #include "ui/PackagesPage.h"
 #include "ui/WindowProgress.h"
 

@@ -3,12 +3,12 @@
 // identified, duplicates, files that are not packages at all, the processor
 // filter, listing a loaded project, removing, editing and the ticks.
 
-#include "MiniJson.h"
-#include "ModalAnswers.h"
-#include "PackagesPageShell.h"
-#include "WindowSnapshot.h"
 #include "project/CodePage.h"
-#include "support/TestSupport.h"
+#include "tests/packages/MiniJson.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/ModalAnswers.h"
+#include "tests/ui/PackagesPageShell.h"
+#include "tests/ui/WindowSnapshot.h"
 #include "ui/FileDialogs.h"
 #include "ui/PackageErrorDialog.h"
 #include "ui/PackagesEditor.h"

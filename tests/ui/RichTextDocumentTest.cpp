@@ -3,9 +3,9 @@
 // typed. Bad input is loaded as well as it goes, never crashing or hanging.
 
 #include "texts/RichTextDocument.h"
-#include "DeviceHtml.h"
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
+#include "tests/ui/DeviceHtml.h"
 #include "texts/RTF2HTML.h"
 
 #include <QRandomGenerator>

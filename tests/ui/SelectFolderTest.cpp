@@ -1,7 +1,7 @@
 // The folder selection dialog: where it starts, what OK returns, creating a
 // folder, and the folder and volume lists.
 
-#include "WindowSnapshot.h"
+#include "tests/ui/WindowSnapshot.h"
 
 #include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"

@@ -2,10 +2,10 @@
 // the Dialog Editor page (the device mock-up of each dialog, the hover frame,
 // the click that opens the caption editor).
 
-#include "DeviceHtml.h"
-#include "FakePageShell.h"
-#include "WindowSnapshot.h"
 #include "project/DefaultTexts.h"
+#include "tests/ui/DeviceHtml.h"
+#include "tests/ui/FakePageShell.h"
+#include "tests/ui/WindowSnapshot.h"
 #include "texts/DeviceElements.h"
 #include "texts/DialogEditor.h"
 #include "texts/DialogEditorPage.h"

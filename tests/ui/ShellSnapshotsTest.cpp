@@ -2,10 +2,10 @@
 // build's step rows in their three looks, and of the About and Files not
 // found dialogs and the menus. They are to be looked at, not compared.
 
-#include "WindowSnapshot.h"
 #include "builder/BuildProgress.h"
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/ui/WindowSnapshot.h"
 #include "texts/DialogEditorPage.h"
 #include "texts/SetupDialogsPage.h"
 #include "ui/AboutVX.h"

@@ -2,7 +2,7 @@
 // button), how a variable is chosen (click, keyboard), its size and where it
 // opens.
 
-#include "WindowSnapshot.h"
+#include "tests/ui/WindowSnapshot.h"
 
 #include "texts/FloatingWindow.h"
 
