@@ -49,11 +49,16 @@ private:
     Launch launch_;
     bool launchResult_ = true;
 
-    // A copy of the example project, loaded into the shell.
+    // A copy of the example project with an empty output folder, loaded into
+    // the shell.
     void LoadExample(PreviewShell& shell) {
         const fs::path copy = fs::path(dir_.path().toStdString()) / "hello";
         fs::remove_all(copy);
         fs::copy(VX_SOURCE_DIR "/examples/hello", copy, fs::copy_options::recursive);
+        // Setup packages an earlier build of the example left there are not the
+        // preview's.
+        fs::remove_all(copy / "output");
+        fs::create_directory(copy / "output");
         const std::string vxp = (copy / "Hello.vxp").string();
         QCOMPARE(vx::LoadProjectFile(shell.project, vxp), vx::kLoadOk);
         shell.project.ProjectFile = vxp;
