@@ -52,6 +52,11 @@ inline const char16_t* BuildStepCaption(TBuildStep step) {
     return u"";
 }
 
+// An error message with its detail beneath it, as a message box shows them.
+inline std::u16string ErrorWithDetail(const std::u16string& text, const std::u16string& detail) {
+    return detail.empty() ? text : text + u"\n\n" + detail;
+}
+
 class BuildProgress : public ProgressSink, public StatusSink {
 public:
     // The progress bar: the range and position within the running step.
@@ -71,7 +76,8 @@ public:
     virtual void ShowProgress(bool /*on*/) {}
     // The status text shown when no operation runs.
     virtual void SetStatusIdle() {}
-    virtual void ReportError(const std::u16string& /*text*/) {}
+    // The error message and, beneath it, what exactly went wrong.
+    virtual void ReportError(const std::u16string& /*text*/, const std::u16string& /*detail*/) {}
     virtual void GoToStep(TWizardStep /*step*/) {}
 };
 

@@ -408,7 +408,7 @@ void Fail(BuildProgress& progress, BuildResult code, const std::u16string& detai
     progress.AddReportLine(
         u"An error occorred during the last build, the packages were not built successfully.");
     ProcessPaintMessages();
-    progress.ReportError(message);
+    progress.ReportError(message, detail);
     progress.GoToStep(TWizardStep::MainInformation);
     ProcessPaintMessages();
 }

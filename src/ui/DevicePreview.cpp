@@ -27,8 +27,8 @@ public:
     void SetMax(std::uint32_t max) override { shell_.Progress().SetMax(max); }
     void SetPosition(std::uint32_t position) override { shell_.Progress().SetPosition(position); }
     void SetStatus(const std::u16string& text) override { shell_.Progress().SetStatus(text); }
-    void ReportError(const std::u16string& text) override {
-        shell_.Messages().Show(text, MsgIcon::Error);
+    void ReportError(const std::u16string& text, const std::u16string& detail) override {
+        shell_.Messages().Show(ErrorWithDetail(text, detail), MsgIcon::Error);
     }
 
 private:

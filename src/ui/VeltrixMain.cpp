@@ -106,8 +106,8 @@ public:
         form_.pgBuildSetup->SetRow(step, TBuildSetupPage::RowLook::Done);
     }
     void ShowBuildPage() override { form_.ntbWizard->setCurrentWidget(form_.pgBuildSetup); }
-    void ReportError(const std::u16string& text) override {
-        form_.Messages().Show(text, MsgIcon::Error);
+    void ReportError(const std::u16string& text, const std::u16string& detail) override {
+        form_.Messages().Show(ErrorWithDetail(text, detail), MsgIcon::Error);
     }
     void GoToStep(TWizardStep step) override { form_.GoToStep(step, true); }
 
@@ -512,7 +512,8 @@ void TVeltrixMainForm::ConnectPages() {
         ShowStep(TWizardStep::SetupDialogs);
     });
     // The Setup Dialogs page offers the preview too.
-    connect(pgSetupDialogs, &TSetupDialogsPage::PreviewOnDevice, mnuPreviewDevice, &QAction::trigger);
+    connect(pgSetupDialogs, &TSetupDialogsPage::PreviewOnDevice, mnuPreviewDevice,
+            &QAction::trigger);
     connect(grpProcessors, &QActionGroup::triggered, this, [this](QAction* item) {
         btnShowProcessors->setText(item->text().remove('&'));
         pgPackages->SetProcessorFilter(static_cast<TPackageProcessor>(item->data().toInt()));

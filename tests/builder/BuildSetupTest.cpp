@@ -434,7 +434,8 @@ TEST_F(BuildSetupTest, MissingOutputFolderIsMadeWithItsParents) {
 }
 
 // Each cause of a failed build: its result, the message of that result and,
-// on the line beneath the message, what exactly went wrong.
+// on the report line beneath the message and in the error box, what exactly
+// went wrong.
 TEST_F(BuildSetupTest, EachCauseGivesItsResultAndADetailLine) {
     const fs::path cab = dir / "all.bin";
     const std::u16string cabName = u"\"" + vx::Utf8ToWide(cab.string()) + u"\"";
@@ -508,6 +509,7 @@ TEST_F(BuildSetupTest, EachCauseGivesItsResultAndADetailLine) {
             std::find(progress.report.begin(), progress.report.end(), u"ERROR: " + message);
         ASSERT_TRUE(error != progress.report.end() && error + 1 != progress.report.end());
         EXPECT_EQ(error[1].substr(0, c.detail.size()), c.detail) << vx::WideToUtf8(error[1]);
+        EXPECT_EQ(progress.errorDetails, std::vector<std::u16string>{error[1]}); // in the box too
     }
 }
 

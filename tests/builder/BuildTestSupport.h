@@ -15,7 +15,7 @@ namespace vxtest {
 
 class RecordingProgress : public vx::BuildProgress {
 public:
-    std::vector<std::u16string> report, captions, errors;
+    std::vector<std::u16string> report, captions, errors, errorDetails;
     std::vector<int> steps;  // BeginStep as +s, EndStep as -s
     std::vector<int> wizard; // GoToStep
     bool progressShown = false;
@@ -30,7 +30,10 @@ public:
     void BeginStep(vx::TBuildStep s) override { steps.push_back(static_cast<int>(s)); }
     void EndStep(vx::TBuildStep s) override { steps.push_back(-static_cast<int>(s)); }
     void ShowProgress(bool on) override { progressShown = on; }
-    void ReportError(const std::u16string& text) override { errors.push_back(text); }
+    void ReportError(const std::u16string& text, const std::u16string& detail) override {
+        errors.push_back(text);
+        errorDetails.push_back(detail);
+    }
     void GoToStep(vx::TWizardStep step) override { wizard.push_back(static_cast<int>(step)); }
     std::u16string ReportText() const;
 };

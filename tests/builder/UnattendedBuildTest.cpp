@@ -99,7 +99,8 @@ TEST_F(UnattendedFailure, BuildErrorGivesNonZeroStatus) {
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(Contains(run.err, "Veltrix: Veltrix could not open your packages to compress "
                                   "them, please reboot your computer and try to build your "
-                                  "project again."))
+                                  "project again.\n\n\"" +
+                                      cab.string() + "\": the package file cannot be read"))
         << run.err;
     EXPECT_TRUE(Contains(run.out, "An error occorred during the last build"));
     EXPECT_TRUE(FileNames(dir / "out").empty());

@@ -110,9 +110,9 @@ void ConsoleBuildProgress::ShowProgress(bool on) {
         ClearBar();
 }
 
-void ConsoleBuildProgress::ReportError(const std::u16string& text) {
+void ConsoleBuildProgress::ReportError(const std::u16string& text, const std::u16string& detail) {
     ClearBar();
-    messages_.Show(text, MsgIcon::Error);
+    messages_.Show(ErrorWithDetail(text, detail), MsgIcon::Error);
 }
 
 bool ConsoleBuildProgress::OneLine() const {

@@ -37,7 +37,7 @@ public:
     void SetMax(std::uint32_t max) override;
     void SetPosition(std::uint32_t pos) override;
     void ShowProgress(bool on) override;
-    void ReportError(const std::u16string& text) override;
+    void ReportError(const std::u16string& text, const std::u16string& detail) override;
 
 private:
     bool OneLine() const;
