@@ -12,7 +12,9 @@
 // (the build before already compressed data had its own level), plain zlib
 // level 9, and NSIS (makensis) putting the file into one installer.
 //
-//   bench_build_speed [--keep]   (--keep leaves the package in the temporary folder)
+//   bench_build_speed [--keep] [--real-only]
+//   (--keep leaves the package in the temporary folder; --real-only measures
+//   the real package alone)
 
 #include "SystemData.h"
 #include "builder/BuildSetup.h"
@@ -332,10 +334,20 @@ void RealPackage(const fs::path& dir) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--peak")
         return PeakMode(argv[2], argv[3]);
-    const bool keep = argc == 2 && std::string(argv[1]) == "--keep";
+    bool keep = false, realOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        keep = keep || a == "--keep";
+        realOnly = realOnly || a == "--real-only";
+    }
     RegisterBenchRuntimes();
     const fs::path dir = fs::temp_directory_path() / ("vx-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
+    if (realOnly) {
+        RealPackage(dir);
+        fs::remove_all(dir);
+        return 0;
+    }
     const fs::path package = dir / "package.bin";
     if (!MakePackage(dir, package, 64 * kMiB)) {
         std::fprintf(stderr, "bench_build_speed: cannot make the package (gcab missing?)\n");
