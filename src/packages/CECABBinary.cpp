@@ -215,6 +215,7 @@ private:
     // first entry of that id; an id without an entry keeps a default element.
     template <typename T, typename Read>
     void ReadById(int table, const Table& entries, std::vector<T>& out, Read read) const {
+        out.reserve(out.size() + Count(table));
         for (std::uint32_t id = 1; id <= Count(table); ++id) {
             T item;
             std::uint64_t at;

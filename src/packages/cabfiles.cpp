@@ -327,6 +327,11 @@ struct TCABFile::Cache {
         cab = cabd->open(cabd, file.c_str());
         if (!cab)
             return false;
+        // Sized once: a listing of thousands of entries is not copied while it grows.
+        std::size_t count = 0;
+        for (mscabd_file* f = cab->files; f; f = f->next)
+            ++count;
+        entries.reserve(count);
         for (mscabd_file* f = cab->files; f; f = f->next) {
             TCABFileEntry e;
             e.Name = f->filename ? f->filename : "";
@@ -380,6 +385,8 @@ struct TCABFile::Cache {
                 continue;
             if (f->length > limit)
                 return false;
+            // Room for the entry at once, unless it claims more than a cached entry may hold.
+            out.reserve(out.size() + std::min<std::size_t>(f->length, kMaxCachedBytes));
             sys.target = &out;
             sys.limit = f->length;
             ++gDecompressions;
@@ -408,6 +415,17 @@ void TCABFile::ListContents() {
     CABFileContents.clear();
     if (cache_->Refresh(CABFile))
         CABFileContents = cache_->entries;
+}
+
+std::optional<std::string>
+TCABFile::FindEntry(const std::function<bool(const std::string&)>& matches) {
+    Cache& c = *cache_;
+    if (!c.Refresh(CABFile))
+        return std::nullopt;
+    for (const TCABFileEntry& e : c.entries)
+        if (matches(e.Name))
+            return e.Name;
+    return std::nullopt;
 }
 
 bool TCABFile::ExtractToStream(TByteStream& stream, const std::string& name) {
