@@ -71,18 +71,28 @@ double EntropyBits(const ByteCounts& counts, std::size_t size) {
     return bits;
 }
 
-void CountBytes(const std::uint8_t* data, std::size_t size, ByteCounts& counts) {
-    // Four tables let consecutive equal bytes count without waiting on each other.
-    std::array<ByteCounts, 4> tables{};
-    std::size_t i = 0;
-    for (; i + 4 <= size; i += 4)
-        for (std::size_t k = 0; k < 4; ++k)
-            ++tables[k][data[i + k]];
-    for (; i < size; ++i)
-        ++tables[0][data[i]];
-    for (std::size_t v = 0; v < 256; ++v)
-        counts[v] = tables[0][v] + tables[1][v] + tables[2][v] + tables[3][v];
-}
+// Byte counts in four tables, so that consecutive equal bytes count without
+// waiting on each other; Add counts more bytes, Sum gives the counts so far.
+class ByteCounter {
+public:
+    void Add(const std::uint8_t* data, std::size_t size) {
+        std::size_t i = 0;
+        for (; i + 4 <= size; i += 4)
+            for (std::size_t k = 0; k < 4; ++k)
+                ++tables_[k][data[i + k]];
+        for (; i < size; ++i)
+            ++tables_[0][data[i]];
+    }
+    ByteCounts Sum() const {
+        ByteCounts counts;
+        for (std::size_t v = 0; v < 256; ++v)
+            counts[v] = tables_[0][v] + tables_[1][v] + tables_[2][v] + tables_[3][v];
+        return counts;
+    }
+
+private:
+    std::array<ByteCounts, 4> tables_{};
+};
 
 // Order-0 entropy of a piece, and what a Huffman code of its byte
 // frequencies would save against 8 bits a byte, less the cost of the code
@@ -99,18 +109,21 @@ ByteStatistics StatisticsOf(const std::uint8_t* data, std::size_t size) {
         const double bytes = (8.0 * static_cast<double>(n) - bits) / 8.0 - kCodeTableBytes;
         return bytes > 0 ? bytes : 0.0;
     };
-    ByteCounts whole{};
+    ByteCounter counter;
+    ByteCounts before{};
     double quarters = 0;
     for (std::size_t q = 0; q < 4; ++q) {
         const std::size_t from = size * q / 4, to = size * (q + 1) / 4;
-        ByteCounts counts;
-        CountBytes(data + from, to - from, counts);
+        counter.Add(data + from, to - from);
+        const ByteCounts total = counter.Sum();
+        ByteCounts quarter;
         for (std::size_t v = 0; v < 256; ++v)
-            whole[v] += counts[v];
-        quarters += saving(EntropyBits(counts, to - from), to - from);
+            quarter[v] = total[v] - before[v];
+        quarters += saving(EntropyBits(quarter, to - from), to - from);
+        before = total;
     }
     ByteStatistics s;
-    s.bits = EntropyBits(whole, size);
+    s.bits = EntropyBits(before, size);
     s.huffmanSaving = static_cast<std::size_t>(std::max(saving(s.bits, size), quarters));
     return s;
 }
