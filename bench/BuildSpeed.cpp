@@ -8,11 +8,14 @@
 // cabinet of them made with gcab: what Windows CE packages hold.
 //
 // Then a real package, a MSZIP cabinet as Windows CE packages are: one setup
-// package from it, as shipped, with the levels of other data for every piece
-// (the build before already compressed data had its own level), plain zlib
-// level 9, and NSIS (makensis) putting the file into one installer.
+// package from it, as shipped, with level 1 for every already compressed
+// piece (the rule before stored blocks), with the levels of other data for
+// every piece (the build before already compressed data had its own level),
+// plain zlib level 9, and NSIS (makensis) putting the file into one installer.
 //
-//   bench_build_speed [--keep]   (--keep leaves the package in the temporary folder)
+//   bench_build_speed [--keep] [--real-only]
+//   (--keep leaves the package in the temporary folder; --real-only measures
+//   the real package alone)
 
 #include "SystemData.h"
 #include "builder/BuildSetup.h"
@@ -113,15 +116,19 @@ vx::ProjectState Project(const fs::path& package, const fs::path& output,
     return project;
 }
 
-// One zlib stream at level 7 or 8 of libdeflate, with a compressor per
+// One zlib stream at level 1, 7 or 8 of libdeflate, with a compressor per
 // thread as the build keeps them.
 bool ZlibAtLevel(int level, const std::uint8_t* data, std::size_t size,
                  std::vector<std::uint8_t>& out) {
-    thread_local std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> text(
-        libdeflate_alloc_compressor(vx::kTextDeflateLevel), libdeflate_free_compressor);
-    thread_local std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> other(
-        libdeflate_alloc_compressor(vx::kDataDeflateLevel), libdeflate_free_compressor);
-    libdeflate_compressor* c = level == vx::kTextDeflateLevel ? text.get() : other.get();
+    using Owned = std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)>;
+    thread_local Owned text(libdeflate_alloc_compressor(vx::kTextDeflateLevel),
+                            libdeflate_free_compressor);
+    thread_local Owned other(libdeflate_alloc_compressor(vx::kDataDeflateLevel),
+                             libdeflate_free_compressor);
+    thread_local Owned fast(libdeflate_alloc_compressor(1), libdeflate_free_compressor);
+    libdeflate_compressor* c = level == vx::kTextDeflateLevel   ? text.get()
+                               : level == vx::kDataDeflateLevel ? other.get()
+                                                                : fast.get();
     out.resize(libdeflate_zlib_compress_bound(c, size));
     const std::size_t n = libdeflate_zlib_compress(c, data, size, out.data(), out.size());
     out.resize(n);
@@ -297,7 +304,17 @@ void RealPackage(const fs::path& dir) {
                                                          : vx::kDataDeflateLevel,
                            data, size, out);
     };
+    // The rule before stored blocks: every already compressed piece at level 1.
+    vx::BuildOptions levelOne;
+    levelOne.compression.compress = [](const std::uint8_t* data, std::size_t size,
+                                       std::vector<std::uint8_t>& out) {
+        return ZlibAtLevel(vx::LooksCompressed(data, size) ? 1
+                           : vx::LooksLikeText(data, size) ? vx::kTextDeflateLevel
+                                                           : vx::kDataDeflateLevel,
+                           data, size, out);
+    };
     const Run shipped = MedianOfFive(cab, dir / "real-shipped", {}, vx::ppARM).median;
+    const Run one = MedianOfFive(cab, dir / "real-level1", levelOne, vx::ppARM).median;
     const Run before = MedianOfFive(cab, dir / "real-uniform", uniform, vx::ppARM).median;
     const Run slow = Build(cab, dir / "real-plain", plain, vx::ppARM);
     const Timed nsis = NsisTime(dir, cab);
@@ -310,19 +327,20 @@ void RealPackage(const fs::path& dir) {
                     r.code == 0 ? "" : "  (FAILED)");
     };
     row("build as shipped (median of 5):", shipped);
+    row("compressed pieces at 1 (med. 5):", one);
     row("levels 7/8 for every piece (med. 5):", before);
     row("plain (1 thread, zlib 9):", slow);
     if (nsis.seconds > 0)
         std::printf("%-36s %7.2f s (CPU %6.2f s)\n"
-                    "%-36s %7.2f x  (CPU %.2f x; levels 7/8 for every piece: %.2f x, CPU %.2f x)\n",
+                    "%-36s %7.2f x  (CPU %.2f x; compressed pieces at 1: %.2f x, CPU %.2f x)\n",
                     "makensis, zlib (median of 3):", nsis.seconds, nsis.cpuSeconds,
                     "shipped / NSIS time:", shipped.seconds / nsis.seconds,
-                    shipped.cpuSeconds / nsis.cpuSeconds, before.seconds / nsis.seconds,
-                    before.cpuSeconds / nsis.cpuSeconds);
+                    shipped.cpuSeconds / nsis.cpuSeconds, one.seconds / nsis.seconds,
+                    one.cpuSeconds / nsis.cpuSeconds);
     else
         std::printf("makensis not installed: no NSIS figure\n");
     std::printf("%-36s %7.2f x\n", "plain / shipped time:", slow.seconds / shipped.seconds);
-    for (const char* d : {"real-shipped", "real-uniform", "real-plain"})
+    for (const char* d : {"real-shipped", "real-level1", "real-uniform", "real-plain"})
         fs::remove_all(dir / d);
     fs::remove(cab);
 }
@@ -332,10 +350,20 @@ void RealPackage(const fs::path& dir) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--peak")
         return PeakMode(argv[2], argv[3]);
-    const bool keep = argc == 2 && std::string(argv[1]) == "--keep";
+    bool keep = false, realOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        keep = keep || a == "--keep";
+        realOnly = realOnly || a == "--real-only";
+    }
     RegisterBenchRuntimes();
     const fs::path dir = fs::temp_directory_path() / ("vx-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
+    if (realOnly) {
+        RealPackage(dir);
+        fs::remove_all(dir);
+        return 0;
+    }
     const fs::path package = dir / "package.bin";
     if (!MakePackage(dir, package, 64 * kMiB)) {
         std::fprintf(stderr, "bench_build_speed: cannot make the package (gcab missing?)\n");

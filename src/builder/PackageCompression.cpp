@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,9 +25,11 @@ libdeflate_compressor* ThreadCompressor(int level) {
     thread_local Owned text(libdeflate_alloc_compressor(kTextDeflateLevel));
     thread_local Owned data(libdeflate_alloc_compressor(kDataDeflateLevel));
     thread_local Owned compressed(libdeflate_alloc_compressor(kCompressedDeflateLevel));
-    return level == kTextDeflateLevel   ? text.get()
-           : level == kDataDeflateLevel ? data.get()
-                                        : compressed.get();
+    thread_local Owned stored(libdeflate_alloc_compressor(kStoredDeflateLevel));
+    return level == kTextDeflateLevel         ? text.get()
+           : level == kDataDeflateLevel       ? data.get()
+           : level == kCompressedDeflateLevel ? compressed.get()
+                                              : stored.get();
 }
 
 // 1 for printable ASCII, tab, LF and CR. Branch-free so that the counting
@@ -55,6 +58,124 @@ template <std::size_t kPairs> void CountPairs(const std::uint8_t* data, TextCoun
     counts.ascii += ascii;
     counts.wideEven += wideEven;
     counts.wideOdd += wideOdd;
+}
+
+using ByteCounts = std::array<std::uint32_t, 256>;
+
+// Bits of order-0 entropy of bytes counted in counts, for all of them.
+double EntropyBits(const ByteCounts& counts, std::size_t size) {
+    double bits = 0;
+    for (const std::uint32_t n : counts)
+        if (n)
+            bits -= n * std::log2(static_cast<double>(n) / static_cast<double>(size));
+    return bits;
+}
+
+// Byte counts in four tables, so that consecutive equal bytes count without
+// waiting on each other; Add counts more bytes, Sum gives the counts so far.
+class ByteCounter {
+public:
+    void Add(const std::uint8_t* data, std::size_t size) {
+        std::size_t i = 0;
+        for (; i + 4 <= size; i += 4)
+            for (std::size_t k = 0; k < 4; ++k)
+                ++tables_[k][data[i + k]];
+        for (; i < size; ++i)
+            ++tables_[0][data[i]];
+    }
+    ByteCounts Sum() const {
+        ByteCounts counts;
+        for (std::size_t v = 0; v < 256; ++v)
+            counts[v] = tables_[0][v] + tables_[1][v] + tables_[2][v] + tables_[3][v];
+        return counts;
+    }
+
+private:
+    std::array<ByteCounts, 4> tables_{};
+};
+
+// Order-0 entropy of a piece, and what a Huffman code of its byte
+// frequencies would save against 8 bits a byte, less the cost of the code
+// tables. Deflate may end a block where the bytes change: the saving is also
+// taken quarter by quarter, each with its own table, and the larger counts.
+struct ByteStatistics {
+    double bits = 0; // for the whole piece
+    std::size_t huffmanSaving = 0;
+};
+
+ByteStatistics StatisticsOf(const std::uint8_t* data, std::size_t size) {
+    constexpr double kCodeTableBytes = 150;
+    const auto saving = [](double bits, std::size_t n) {
+        const double bytes = (8.0 * static_cast<double>(n) - bits) / 8.0 - kCodeTableBytes;
+        return bytes > 0 ? bytes : 0.0;
+    };
+    ByteCounter counter;
+    ByteCounts before{};
+    double quarters = 0;
+    for (std::size_t q = 0; q < 4; ++q) {
+        const std::size_t from = size * q / 4, to = size * (q + 1) / 4;
+        counter.Add(data + from, to - from);
+        const ByteCounts total = counter.Sum();
+        ByteCounts quarter;
+        for (std::size_t v = 0; v < 256; ++v)
+            quarter[v] = total[v] - before[v];
+        quarters += saving(EntropyBits(quarter, to - from), to - from);
+        before = total;
+    }
+    ByteStatistics s;
+    s.bits = EntropyBits(before, size);
+    s.huffmanSaving = static_cast<std::size_t>(std::max(saving(s.bits, size), quarters));
+    return s;
+}
+
+std::uint32_t Load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// What deflate's repeated strings save, roughly: the bytes of strings that
+// occur again within its 32 KiB window, less 3 bytes for each reference.
+// Within every 12 bytes the scan looks up the positions 0, 4 and 8 and
+// remembers 0, 3, 6 and 9: a look-up and a remembered position then meet at
+// every distance within 12 bytes, so every repeated string of 15 bytes or
+// more is found, with half the work of looking at every byte. In compressed
+// data nearly every look-up misses: the test for a hit has no branch that
+// could be mispredicted.
+std::size_t RepeatSaving(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kWindow = 32768, kMaxMatch = 258, kMinCounted = 7, kReferenceBytes = 3;
+    constexpr std::size_t kStride = 12;
+    constexpr std::array<std::size_t, 6> kOffsets = {0, 3, 4, 6, 8, 9};
+    constexpr unsigned kHashBits = 12;
+    std::array<std::uint32_t, 1u << kHashBits> seen{}; // position 0 until one is remembered
+    std::size_t saving = 0;
+    const std::size_t end = std::min<std::size_t>(size, UINT32_MAX);
+    for (std::size_t base = 0; base + kStride + 4 <= end; base += kStride) {
+        for (const std::size_t offset : kOffsets) {
+            const std::size_t p = base + offset;
+            const std::uint32_t value = Load32(data + p);
+            const std::uint32_t hash = (value * 2654435761u) >> (32 - kHashBits);
+            if (offset % 4 == 0) {
+                const std::uint32_t earlier = seen[hash];
+                const bool hit = (Load32(data + earlier) == value) & (p - earlier - 1 < kWindow);
+                if (hit) {
+                    std::size_t length = 4;
+                    while (p + length < size && length < kMaxMatch &&
+                           data[earlier + length] == data[p + length])
+                        ++length;
+                    if (length >= kMinCounted) {
+                        saving += length - kReferenceBytes;
+                        // On after the string, at the start of a stride.
+                        base = (p + length) / kStride * kStride;
+                        break;
+                    }
+                }
+            }
+            if (offset % 3 == 0)
+                seen[hash] = static_cast<std::uint32_t>(p);
+        }
+    }
+    return saving;
 }
 
 unsigned ThreadCount(unsigned wanted) {
@@ -108,7 +229,8 @@ public:
                 Piece& p = pieces_[written_ % pieces_.size()];
                 if (p.state == Piece::State::Failed || !onBlock(p))
                     return CompressResult::CompressorFailed;
-                p.stored.clear(); // keeps its capacity, at most one compressed piece
+                // p.stored keeps its bytes: the next compression only overwrites
+                // them, without filling the buffer with zeros first.
                 p.state = Piece::State::Free;
             }
         }
@@ -203,29 +325,24 @@ bool LooksLikeText(const std::uint8_t* data, std::size_t size) {
 }
 
 bool LooksCompressed(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
-        return false;
-    // Four tables let consecutive equal bytes count without waiting on each other.
-    std::array<std::array<std::uint32_t, 256>, 4> counts{};
-    std::size_t i = 0;
-    for (; i + 4 <= size; i += 4)
-        for (std::size_t k = 0; k < 4; ++k)
-            ++counts[k][data[i + k]];
-    for (; i < size; ++i)
-        ++counts[0][data[i]];
-    double bits = 0;
-    for (std::size_t v = 0; v < 256; ++v) {
-        const std::uint32_t n = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
-        if (n)
-            bits -= n * std::log2(static_cast<double>(n) / static_cast<double>(size));
-    }
-    return bits >= 7.9 * static_cast<double>(size);
+    return size != 0 &&
+           StatisticsOf(data, size).bits >= kCompressedBitsPerByte * static_cast<double>(size);
 }
 
 int DeflateLevelFor(const std::uint8_t* data, std::size_t size) {
-    if (LooksCompressed(data, size))
-        return kCompressedDeflateLevel;
-    return LooksLikeText(data, size) ? kTextDeflateLevel : kDataDeflateLevel;
+    if (size == 0)
+        return kTextDeflateLevel;
+    const ByteStatistics statistics = StatisticsOf(data, size);
+    if (statistics.bits < kCompressedBitsPerByte * static_cast<double>(size))
+        return LooksLikeText(data, size) ? kTextDeflateLevel : kDataDeflateLevel;
+    // What deflate would save, roughly: the Huffman code's saving plus the
+    // repeated strings', which are only looked for while storing is still in
+    // question.
+    const std::size_t allowance = kStoredSavingPerBlock * size / format::kBlockSize;
+    const std::size_t huffman = statistics.huffmanSaving;
+    return huffman <= allowance && huffman + RepeatSaving(data, size) <= allowance
+               ? kStoredDeflateLevel
+               : kCompressedDeflateLevel;
 }
 
 bool DeflateCompress(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
@@ -297,8 +414,7 @@ CompressResult CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& packa
         return code;
     // A file that changed since its size was taken would give a record whose
     // FileSize disagrees with its blocks.
-    if (read != package.FileSize || file.Size() != package.FileSize ||
-        !file.SizeUnchanged())
+    if (read != package.FileSize || file.Size() != package.FileSize || !file.SizeUnchanged())
         return CompressResult::NoPackage;
     return stream.End() ? CompressResult::Ok : CompressResult::CompressorFailed;
 }

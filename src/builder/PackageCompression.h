@@ -25,14 +25,23 @@ namespace vx {
 //
 // Already compressed data (the MSZIP data of Windows CE cabinets) barely
 // shrinks at any level: there the build follows the rule "at most 0.1% larger
-// than zlib level 9 over the whole setup package" instead. Such pieces
-// (LooksCompressed) get level 1, about twice as fast as 7 and within 0.03% of
-// level 9 on MSZIP cabinets. Pieces that do not shrink at all stay zlib
-// streams (of stored deflate blocks): the runtime then still sees damage
-// through the stream's check value.
+// than zlib level 9 over the whole setup package" instead, and spends that
+// allowance where deflate would save least. A piece of at least 7.9 bits of
+// order-0 entropy a byte (LooksCompressed) goes into stored deflate blocks
+// when an estimate says deflate would save at most
+// kStoredSavingPerBlock bytes of a 64 KiB piece (in proportion for a shorter
+// one); other such pieces get level 2, which is no larger than zlib level 9
+// on them (level 1 splits blocks worse and loses half of what a skewed
+// stretch saves). On MSZIP cabinets of executables about four pieces in five
+// are stored, and the setup package comes out about 0.06% larger than with
+// zlib level 9 (bench/BuildSpeed). A stored piece is still a zlib stream with
+// its check value, through which the runtime sees damage.
 inline constexpr int kTextDeflateLevel = 8;
 inline constexpr int kDataDeflateLevel = 7;
-inline constexpr int kCompressedDeflateLevel = 1;
+inline constexpr int kCompressedDeflateLevel = 2;
+inline constexpr int kStoredDeflateLevel = 0;
+inline constexpr double kCompressedBitsPerByte = 7.9;
+inline constexpr std::size_t kStoredSavingPerBlock = 400;
 
 // True when at least three quarters of the piece is text: printable ASCII,
 // tab, CR or LF, one byte each or as UTF-16LE (the form Windows CE programs
@@ -45,7 +54,7 @@ bool LooksLikeText(const std::uint8_t* data, std::size_t size);
 // kind of text or executable comes near.
 bool LooksCompressed(const std::uint8_t* data, std::size_t size);
 
-// The libdeflate level for a piece of these bytes.
+// The libdeflate level for a piece of these bytes (0: stored deflate blocks).
 int DeflateLevelFor(const std::uint8_t* data, std::size_t size);
 
 // One zlib stream of the whole content, by libdeflate at the level of its

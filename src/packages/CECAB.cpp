@@ -158,22 +158,24 @@ bool TCESetupBase::IsSetupEntry(const std::string&) const {
     return false;
 }
 
+std::optional<std::string> TCESetupBase::SetupEntryIn(TCABFile& cabinet) const {
+    return cabinet.FindEntry([this](const std::string& name) { return IsSetupEntry(name); });
+}
+
 bool TCESetupBase::ExtractSetupFile(TCABFile& cabinet, TByteStream& stream) {
     try {
-        cabinet.ListContents();
-        for (const TCABFileEntry& entry : cabinet.CABFileContents) {
-            if (!IsSetupEntry(entry.Name))
-                continue;
-            // A setup file claiming a huge size is not extracted: the
-            // parser then sees an empty stream and decides.
-            const std::uint32_t limit = cabinet.MaxExtractSize;
-            cabinet.MaxExtractSize = std::min(limit, kMaxSetupFileSize);
-            cabinet.ExtractToStream(stream, entry.Name);
-            cabinet.MaxExtractSize = limit;
-            return true;
-        }
+        const std::optional<std::string> entry = SetupEntryIn(cabinet);
+        if (!entry)
+            return false;
+        // A setup file claiming a huge size is not extracted: the parser
+        // then sees an empty stream and decides.
+        const std::uint32_t limit = cabinet.MaxExtractSize;
+        cabinet.MaxExtractSize = std::min(limit, kMaxSetupFileSize);
+        cabinet.ExtractToStream(stream, *entry);
+        cabinet.MaxExtractSize = limit;
+        return true;
     } catch (...) {
-        // out of memory while listing or extracting
+        // out of memory while looking or extracting
     }
     return false;
 }
@@ -185,8 +187,12 @@ bool TCESetupBase::CanRead(const std::string& path) {
     if (!probe.IsCabinet(path))
         return false;
     probe.CABFile = path;
-    TByteStream stream;
-    return ExtractSetupFile(probe, stream);
+    // The entry is only looked for: ReadSetupFile extracts it, once.
+    try {
+        return SetupEntryIn(probe).has_value();
+    } catch (...) {
+        return false; // out of memory
+    }
 }
 
 bool TCESetupBase::ReadCabinet(const std::string& path) {

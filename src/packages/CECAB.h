@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -90,6 +91,8 @@ public:
 protected:
     // Whether a cabinet entry is this reader's setup-information file.
     virtual bool IsSetupEntry(const std::string& name) const;
+    // The name of the first such entry of the cabinet, when it has one.
+    std::optional<std::string> SetupEntryIn(TCABFile& cabinet) const;
     void ClearArrays();
 };
 

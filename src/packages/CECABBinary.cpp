@@ -85,19 +85,20 @@ public:
     // size entries of `headerSize` bytes); the entry is headerSize + length.
     Table(const Bytes& bytes, std::uint64_t offset, std::uint16_t count, std::uint64_t lengthAt,
           std::uint64_t headerSize) {
-        first_.reserve(count);
+        order_.reserve(count);
+        first_.assign(std::size_t{count} + 1, kNone);
         std::uint64_t at = offset;
         for (std::uint32_t i = 0; i < count; ++i) {
             if (at + 2 > bytes.size()) {
                 broken_ = true;
-                return;
+                break;
             }
             const std::uint16_t id = bytes.U16(at);
-            first_.try_emplace(id, at);
+            AddFirst(id, at);
             order_.push_back(at);
             if (lengthAt && at + lengthAt + 2 > bytes.size()) {
                 broken_ = true;
-                return;
+                break;
             }
             at += headerSize + (lengthAt ? bytes.U16(at + lengthAt) : 0);
         }
@@ -105,9 +106,8 @@ public:
 
     // Offset of the first entry with the id; false when there is none.
     bool Find(std::uint16_t id, std::uint64_t& at) const {
-        const auto it = first_.find(id);
-        if (it != first_.end()) {
-            at = it->second;
+        if (id < first_.size() && first_[id] != kNone) {
+            at = first_[id];
             return true;
         }
         if (broken_)
@@ -123,7 +123,18 @@ public:
     }
 
 private:
-    std::unordered_map<std::uint16_t, std::uint64_t> first_;
+    static constexpr std::uint64_t kNone = UINT64_MAX;
+
+    // Ids are 16 bits and mostly 1 to the entry count: a table indexed by id
+    // holds them in one allocation instead of one a node.
+    void AddFirst(std::uint16_t id, std::uint64_t at) {
+        if (id >= first_.size())
+            first_.resize(std::max<std::size_t>(id + 1u, first_.size() * 2), kNone);
+        if (first_[id] == kNone)
+            first_[id] = at;
+    }
+
+    std::vector<std::uint64_t> first_; // by id; kNone where no entry has it
     std::vector<std::uint64_t> order_;
     bool broken_ = false;
 };
@@ -215,6 +226,7 @@ private:
     // first entry of that id; an id without an entry keeps a default element.
     template <typename T, typename Read>
     void ReadById(int table, const Table& entries, std::vector<T>& out, Read read) const {
+        out.reserve(out.size() + Count(table));
         for (std::uint32_t id = 1; id <= Count(table); ++id) {
             T item;
             std::uint64_t at;

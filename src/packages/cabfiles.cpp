@@ -31,10 +31,13 @@ constexpr const char* kMemoryTarget = "<memory>";
 // A file read through a buffer: libmspack reads a cabinet's headers a few
 // bytes at a time and seeks back and forth among them, which unbuffered
 // would be a system call each. Invariant: the descriptor's offset is
-// start + buffer.size(); the logical position is start + at.
+// start + size; the logical position is start + at.
 struct ReadBuffer {
     static constexpr std::size_t kSize = 64 * 1024;
-    std::vector<std::uint8_t> bytes;
+    // Allocated at the first read and never filled with zeros: a cabinet
+    // read in small pieces refills it often, and only read bytes are used.
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0; // bytes read into it
     std::size_t at = 0;
     off_t start = 0;
 
@@ -119,16 +122,16 @@ int SysRead(mspack_file* file, void* buffer, int bytes) {
     auto* out = static_cast<std::uint8_t*>(buffer);
     auto left = static_cast<std::size_t>(bytes);
     while (left) {
-        if (in.at < in.bytes.size()) {
-            const std::size_t n = std::min(left, in.bytes.size() - in.at);
-            std::memcpy(out, in.bytes.data() + in.at, n);
+        if (in.at < in.size) {
+            const std::size_t n = std::min(left, in.size - in.at);
+            std::memcpy(out, in.bytes.get() + in.at, n);
             in.at += n;
             out += n;
             left -= n;
             continue;
         }
-        in.start += static_cast<off_t>(in.bytes.size());
-        in.bytes.clear();
+        in.start += static_cast<off_t>(in.size);
+        in.size = 0;
         in.at = 0;
         if (left >= ReadBuffer::kSize) { // large reads go straight to the caller
             const ssize_t n = ReadSome(f->fd, out, left);
@@ -141,13 +144,12 @@ int SysRead(mspack_file* file, void* buffer, int bytes) {
                 break;
             continue;
         }
-        try {
-            in.bytes.resize(ReadBuffer::kSize);
-        } catch (...) {
+        if (!in.bytes)
+            in.bytes.reset(new (std::nothrow) std::uint8_t[ReadBuffer::kSize]);
+        if (!in.bytes)
             return -1; // out of memory: the read fails
-        }
-        const ssize_t n = ReadSome(f->fd, in.bytes.data(), in.bytes.size());
-        in.bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        const ssize_t n = ReadSome(f->fd, in.bytes.get(), ReadBuffer::kSize);
+        in.size = n > 0 ? static_cast<std::size_t>(n) : 0;
         if (n < 0)
             return -1;
         if (n == 0)
@@ -196,13 +198,13 @@ int SysSeek(mspack_file* file, off_t offset, int mode) {
     if (target < 0)
         return -1;
     // A seek inside the buffer moves in it; any other re-reads from there.
-    if (target >= in.start && target <= in.start + static_cast<off_t>(in.bytes.size())) {
+    if (target >= in.start && target <= in.start + static_cast<off_t>(in.size)) {
         in.at = static_cast<std::size_t>(target - in.start);
         return 0;
     }
     if (::lseek(f->fd, target, SEEK_SET) < 0)
         return -1;
-    in.bytes.clear();
+    in.size = 0;
     in.at = 0;
     in.start = target;
     return 0;
@@ -327,6 +329,11 @@ struct TCABFile::Cache {
         cab = cabd->open(cabd, file.c_str());
         if (!cab)
             return false;
+        // Sized once: a listing of thousands of entries is not copied while it grows.
+        std::size_t count = 0;
+        for (mscabd_file* f = cab->files; f; f = f->next)
+            ++count;
+        entries.reserve(count);
         for (mscabd_file* f = cab->files; f; f = f->next) {
             TCABFileEntry e;
             e.Name = f->filename ? f->filename : "";
@@ -380,6 +387,8 @@ struct TCABFile::Cache {
                 continue;
             if (f->length > limit)
                 return false;
+            // Room for the entry at once, unless it claims more than a cached entry may hold.
+            out.reserve(out.size() + std::min<std::size_t>(f->length, kMaxCachedBytes));
             sys.target = &out;
             sys.limit = f->length;
             ++gDecompressions;
@@ -408,6 +417,17 @@ void TCABFile::ListContents() {
     CABFileContents.clear();
     if (cache_->Refresh(CABFile))
         CABFileContents = cache_->entries;
+}
+
+std::optional<std::string>
+TCABFile::FindEntry(const std::function<bool(const std::string&)>& matches) {
+    Cache& c = *cache_;
+    if (!c.Refresh(CABFile))
+        return std::nullopt;
+    for (const TCABFileEntry& e : c.entries)
+        if (matches(e.Name))
+            return e.Name;
+    return std::nullopt;
 }
 
 bool TCABFile::ExtractToStream(TByteStream& stream, const std::string& name) {

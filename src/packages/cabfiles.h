@@ -10,7 +10,9 @@
 // cabinets made with the sharing constructor use the same memory.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,11 @@ public:
     // Replaces CABFileContents with the entries of CABFile; empty when the
     // file cannot be read as a cabinet.
     void ListContents();
+
+    // The name of the first entry, in cabinet order, that `matches`; none
+    // when no entry does or the file cannot be read as a cabinet. Leaves
+    // CABFileContents as it is: a look-up copies no listing.
+    std::optional<std::string> FindEntry(const std::function<bool(const std::string&)>& matches);
 
     // Appends every entry whose whole name equals `name` (ASCII letters
     // compared without case) to `stream`, in cabinet order. True when the

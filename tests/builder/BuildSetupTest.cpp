@@ -228,10 +228,28 @@ TEST_F(BuildSetupTest, IncompressiblePackageReportsRateZero) {
     EXPECT_EQ(progress.report[progress.report.size() - 3], u"Compression rate: 0%");
 }
 
+// Text, deflated data as cabinets hold it, and deflated data with a string
+// that occurs again: pieces of every kind of compression.
+Bytes EveryKindOfPiece() {
+    Bytes code = PseudoRandomBytes(400000, 21), deflated;
+    for (std::size_t i = 0; i < code.size(); i += 16)
+        code[i] = code[i + 1] = 0;
+    EXPECT_TRUE(vx::format::ZlibCompress(code.data(), code.size(), deflated));
+    std::copy_n(deflated.begin() + 70000, 4096, deflated.begin() + 90000);
+    const std::string words = "setup package device runtime ";
+    Bytes bytes;
+    for (std::size_t i = 0; i < 100000; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(words[(i * 7 + i / 13) % words.size()]));
+    bytes.insert(bytes.end(), deflated.begin(), deflated.end());
+    return bytes;
+}
+
 // The same project gives the same bytes, however many threads compress and
 // whether later setup packages copy or compress again.
 TEST_F(BuildSetupTest, OutputIsReproducible) {
     auto project = MixedProject(vx::dpHorizontal);
+    AddPackage(project, MakeLegacyPackage(dir.path(), "kinds.cab", "Kinds", 0, EveryKindOfPiece()),
+               vx::ppAll);
     const struct {
         unsigned threads;
         bool reuse;

@@ -94,6 +94,21 @@ Bytes DeflatedBytes(std::size_t size) {
     return out;
 }
 
+// Compressed data with 2 KiB that occur again 10000 bytes on: deflate saves
+// those bytes, more than storing may give away.
+Bytes WithRepeatedString(Bytes piece) {
+    std::copy_n(piece.begin() + 1000, 2048, piece.begin() + 11001);
+    return piece;
+}
+
+// Compressed data with a stretch of 6 KiB that uses only 16 byte values, as
+// a small file a cabinet keeps uncompressed may: a Huffman code saves on it.
+Bytes WithSkewedStretch(Bytes piece) {
+    for (std::size_t i = 20000; i < 26144; ++i)
+        piece[i] = static_cast<std::uint8_t>(piece[i] & 0x0F);
+    return piece;
+}
+
 TEST(DeflateLevel, TextPiecesGetTheTextLevelAndTheRestTheDataLevel) {
     Bytes mostlyText = TextBytes(1000);
     std::fill_n(mostlyText.begin(), 250, 0xE9); // exactly three quarters text
@@ -113,8 +128,12 @@ TEST(DeflateLevel, TextPiecesGetTheTextLevelAndTheRestTheDataLevel) {
         {"UTF-16LE text", Utf16Bytes(TextBytes(30000), false), true, vx::kTextDeflateLevel},
         {"UTF-16LE text at an odd offset", Utf16Bytes(TextBytes(30000), true), true,
          vx::kTextDeflateLevel},
-        {"random bytes", vxtest::PseudoRandomBytes(65536, 5), false, vx::kCompressedDeflateLevel},
-        {"deflated machine code", DeflatedBytes(65536), false, vx::kCompressedDeflateLevel},
+        {"random bytes", vxtest::PseudoRandomBytes(65536, 5), false, vx::kStoredDeflateLevel},
+        {"deflated machine code", DeflatedBytes(65536), false, vx::kStoredDeflateLevel},
+        {"deflated, a string repeated", WithRepeatedString(DeflatedBytes(65536)), false,
+         vx::kCompressedDeflateLevel},
+        {"deflated, a skewed stretch", WithSkewedStretch(DeflatedBytes(65536)), false,
+         vx::kCompressedDeflateLevel},
         {"machine code", CodeLikeBytes(65536), false, vx::kDataDeflateLevel},
         {"zeros", Bytes(65536, 0), false, vx::kDataDeflateLevel},
         {"nothing", Bytes{}, true, vx::kTextDeflateLevel},
@@ -123,7 +142,7 @@ TEST(DeflateLevel, TextPiecesGetTheTextLevelAndTheRestTheDataLevel) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(vx::LooksLikeText(c.piece.data(), c.piece.size()), c.text);
         EXPECT_EQ(vx::LooksCompressed(c.piece.data(), c.piece.size()),
-                  c.level == vx::kCompressedDeflateLevel);
+                  c.level == vx::kCompressedDeflateLevel || c.level == vx::kStoredDeflateLevel);
         EXPECT_EQ(vx::DeflateLevelFor(c.piece.data(), c.piece.size()), c.level);
         Bytes stored, back;
         ASSERT_TRUE(vx::DeflateCompress(c.piece.data(), c.piece.size(), stored));
@@ -134,17 +153,32 @@ TEST(DeflateLevel, TextPiecesGetTheTextLevelAndTheRestTheDataLevel) {
 }
 
 // Already compressed data goes fast and may come out a little larger than
-// zlib level 9 would make it: within 0.1% over a package.
-TEST(DeflateLevel, CompressedDataWithinATenthOfAPercentOfZlibLevel9) {
+// zlib level 9 would make it: within 0.1% over a package, here one of text,
+// code, MSZIP-like pieces, some with repeated strings or a skewed stretch,
+// and noise.
+TEST(DeflateLevel, MixedPackageWithinATenthOfAPercentOfZlibLevel9) {
     vxtest::TempDir dir;
-    const Bytes cabinet = DeflatedBytes(65536 * 12 + 1000);
-    const auto p = PackageFile(dir / "p.cab", cabinet);
+    Bytes package;
+    const auto add = [&](const Bytes& piece) {
+        package.insert(package.end(), piece.begin(), piece.end());
+    };
+    add(DeflatedBytes(65536 * 12 + 1000));
+    add(TextBytes(65536 * 2));
+    add(CodeLikeBytes(65536 * 2));
+    for (int i = 0; i < 3; ++i) {
+        add(WithRepeatedString(DeflatedBytes(65536)));
+        add(WithSkewedStretch(DeflatedBytes(65536)));
+    }
+    add(vxtest::PseudoRandomBytes(65536 * 3 + 17, 4));
+    const auto p = PackageFile(dir / "p.cab", package);
     const Written shipped = Compress(p, 2, p.FileSize);
     const Written plain = Compress(p, 1, p.FileSize, vx::format::ZlibCompress);
     ASSERT_EQ(shipped.code, vx::CompressResult::Ok);
     ASSERT_EQ(plain.code, vx::CompressResult::Ok);
     EXPECT_LE(static_cast<double>(shipped.stream.size()),
               static_cast<double>(plain.stream.size()) * 1.001);
+    std::uint32_t blocks = 0;
+    EXPECT_EQ(WalkBack(shipped.stream, p.FileSize, blocks), package);
 }
 
 // A piece that does not shrink is still a zlib stream (flag 1), whose check

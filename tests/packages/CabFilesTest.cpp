@@ -160,6 +160,19 @@ TEST_F(PackagesCabFiles, NoticesWhenTheCabinetFileChanges) {
     EXPECT_EQ(s, B("22"));
 }
 
+TEST_F(PackagesCabFiles, FindEntryGivesTheFirstMatchInCabinetOrderWithoutListing) {
+    const auto cab =
+        Write("a.cab", BuildCabinet({{"b.001", B("1")}, {"A.000", B("2")}, {"c.000", B("3")}}));
+    const auto endsWith000 = [](const std::string& n) { return n.ends_with(".000"); };
+    TCABFile c;
+    c.CABFile = cab;
+    EXPECT_EQ(c.FindEntry(endsWith000), std::optional<std::string>("A.000"));
+    EXPECT_EQ(c.FindEntry([](const std::string& n) { return n == "none"; }), std::nullopt);
+    EXPECT_TRUE(c.CABFileContents.empty());
+    c.CABFile = Write("not.cab", B("not a cabinet"));
+    EXPECT_EQ(c.FindEntry(endsWith000), std::nullopt);
+}
+
 TEST_F(PackagesCabFiles, AnIdentificationOpensOnceAndDecompressesOnce) {
     InfRecipe recipe;
     recipe.strings = {{1, "%CE1%\\Tool"}};
