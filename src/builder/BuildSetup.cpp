@@ -272,6 +272,7 @@ BuildResult SetupPackageWriter::PackageFailure(CompressResult code, const std::s
 
 BuildResult SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_t& done) {
     auto onProgress = [this](std::uint32_t percent) {
+        output_.StartWriteback();
         progress_.SetPosition(percent);
         Paint();
     };

@@ -287,6 +287,11 @@ bool FileReplacement::BeginInPlace() {
     return true;
 }
 
+void FileReplacement::StartWriteback() {
+    if (fd_ >= 0)
+        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool FileReplacement::Commit() {
     if (fd_ < 0)
         return false;

@@ -73,6 +73,9 @@ public:
     // the target itself when rewritten in place.
     int Fd() const { return fd_; }
     const std::string& WorkPath() const { return workPath_; }
+    // Starts writing what has been written so far to the disk without waiting
+    // for it, so that Commit's sync has little left to wait for.
+    void StartWriteback();
     // Puts the new content in place (after any writes through Fd or WorkPath).
     bool Commit();
     void Abandon();
