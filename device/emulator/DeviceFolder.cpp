@@ -17,17 +17,6 @@ DeviceFolder::DeviceFolder(fs::path root) : root_(std::move(root)) {
 
 namespace {
 
-// The entry of folder whose name equals name without regard to case.
-std::optional<fs::path> FindNoCase(const fs::path& folder, const std::u16string& name) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::u16string entry = FromUtf8(it->path().filename().string());
-        if (EqualNoCase(entry, name))
-            return it->path();
-    }
-    return std::nullopt;
-}
-
 bool IsInside(const fs::path& path, const fs::path& root) {
     auto p = path.begin();
     for (auto r = root.begin(); r != root.end(); ++r, ++p)
@@ -38,7 +27,35 @@ bool IsInside(const fs::path& path, const fs::path& root) {
 
 } // namespace
 
+DeviceFolder::Listings::Folder& DeviceFolder::Listings::List(const fs::path& folder) {
+    const auto [at, added] = folders_.try_emplace(folder.string());
+    if (!added)
+        return at->second;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code linkError;
+        const bool link = it->is_symlink(linkError);
+        at->second.try_emplace(UpperText(FromUtf8(it->path().filename().string())),
+                               Entry{it->path(), link});
+    }
+    return at->second;
+}
+
+const DeviceFolder::Listings::Entry& DeviceFolder::Listings::Find(const fs::path& folder,
+                                                                  const std::u16string& name) {
+    const auto [at, added] = List(folder).try_emplace(UpperText(name));
+    if (added)
+        at->second = Entry{folder / ToUtf8(name), false};
+    return at->second;
+}
+
 std::optional<fs::path> DeviceFolder::Map(std::u16string_view devicePath) const {
+    Listings listings;
+    return Map(devicePath, listings);
+}
+
+std::optional<fs::path> DeviceFolder::Map(std::u16string_view devicePath,
+                                          Listings& listings) const {
     fs::path host = root_;
     std::size_t at = 0;
     while (at <= devicePath.size()) {
@@ -51,15 +68,12 @@ std::optional<fs::path> DeviceFolder::Map(std::u16string_view devicePath) const 
             continue;
         if (part == u".." || part.find_first_of(u":\0", 0, 2) != std::u16string::npos)
             return std::nullopt;
-        if (auto found = FindNoCase(host, part))
-            host = *found;
-        else
-            host /= ToUtf8(part);
+        const Listings::Entry& entry = listings.Find(host, part);
         // A link in the device is never followed: even one that dangles could
         // take a write anywhere.
-        std::error_code ec;
-        if (fs::is_symlink(fs::symlink_status(host, ec)))
+        if (entry.link)
             return std::nullopt;
+        host = entry.path;
     }
     std::error_code ec;
     const fs::path resolved = fs::weakly_canonical(host, ec);

@@ -114,9 +114,10 @@ bool EmulatedInstaller::Run(const std::u16string& commandLine) {
 
 std::optional<fs::path> EmulatedInstaller::Destination(const std::u16string& folder,
                                                        const std::u16string& name,
-                                                       const std::u16string& installDir) {
+                                                       const std::u16string& installDir,
+                                                       DeviceFolder::Listings& listings) {
     const std::u16string path = JoinDevicePath(ResolveFolderMacros(folder, installDir), name);
-    auto host = device_.Map(path);
+    auto host = device_.Map(path, listings);
     if (!host)
         Fail("refused " + ToUtf8(path) + ": outside the device");
     return host;
@@ -178,28 +179,29 @@ bool EmulatedInstaller::InstallCabinet(const std::u16string& cabinet,
 
     // Every destination is checked before anything is written.
     // Host paths as plain strings: a package may hold thousands of files.
+    DeviceFolder::Listings listings;
     std::vector<std::string> files;
     for (const auto& f : plan.Files) {
-        auto host = Destination(f.Folder, f.Name, installDir);
+        auto host = Destination(f.Folder, f.Name, installDir, listings);
         if (!host)
             return Fail("installation refused");
         files.push_back(host->string());
     }
     std::vector<std::pair<fs::path, std::string>> shortcuts;
     for (const auto& s : plan.Shortcuts) {
-        auto host = Destination(s.Folder, s.Name, installDir);
+        auto host = Destination(s.Folder, s.Name, installDir, listings);
         if (!host)
             return Fail("installation refused");
         shortcuts.emplace_back(*host, ShortcutText(ResolveFolderMacros(s.Target, installDir)));
     }
     std::vector<fs::path> folders;
     for (const auto& d : plan.Folders) {
-        auto host = Destination(d, u"", installDir);
+        auto host = Destination(d, u"", installDir, listings);
         if (!host)
             return Fail("installation refused");
         folders.push_back(*host);
     }
-    auto installHost = device_.Map(installDir);
+    auto installHost = device_.Map(installDir, listings);
     if (!installHost)
         return Fail("installation refused: " + ToUtf8(installDir) + " is outside the device");
     folders.push_back(*installHost);

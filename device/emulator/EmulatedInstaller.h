@@ -47,7 +47,8 @@ private:
     bool WriteFiles(const InstallPlan& plan, const std::vector<std::string>& hosts);
     std::optional<std::filesystem::path> Destination(const std::u16string& folder,
                                                      const std::u16string& name,
-                                                     const std::u16string& installDir);
+                                                     const std::u16string& installDir,
+                                                     DeviceFolder::Listings& listings);
 
     DeviceFolder& device_;
     DeviceRegistry& registry_;

@@ -87,6 +87,20 @@ TEST(DeviceFolder, MapsWithoutCaseAndRefusesEscapes) {
     fs::remove_all(dir.path().parent_path() / (dir.path().filename().string() + "-out"));
 }
 
+// An installation maps all its destinations before writing: two spellings of
+// one new file are one file, as on the device, and a link stays refused.
+TEST(DeviceFolder, PathsMappedTogetherShareTheFirstSpellingOfANewName) {
+    vxtest::TempDir dir;
+    fs::create_directories(dir / "Program Files");
+    fs::create_directory_symlink(dir / "Program Files", dir / "link");
+    DeviceFolder device(dir.path());
+    DeviceFolder::Listings listings;
+    const fs::path expected = dir / "Program Files" / "App" / "Read.me";
+    EXPECT_EQ(device.Map(u"\\program files\\App\\Read.me", listings), expected);
+    EXPECT_EQ(device.Map(u"\\PROGRAM FILES\\APP\\READ.ME", listings), expected);
+    EXPECT_FALSE(device.Map(u"\\LINK\\x", listings));
+}
+
 TEST(DeviceRegistry, RoundTripsThroughItsTextFile) {
     vxtest::TempDir dir;
     const fs::path file = dir / "registry.reg";
