@@ -53,8 +53,11 @@ std::u16string ReadText(ByteSource& source) {
     return text;
 }
 
+// A path not given stays empty: expanded, it would name the project folder
+// as if it were the icon or the package.
 std::string ReadPath(ByteSource& source, const std::string& folder) {
-    return ExpandRelativePath(folder, WideToUtf8(ReadText(source)));
+    const std::string stored = WideToUtf8(ReadText(source));
+    return stored.empty() ? stored : ExpandRelativePath(folder, stored);
 }
 
 // A byte not present keeps the value it had.

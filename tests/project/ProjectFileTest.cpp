@@ -365,6 +365,16 @@ TEST(ProjectFile, EmptyOutputDirIsAZeroLengthText) {
     EXPECT_EQ(loaded.OutputDir, "");
 }
 
+TEST(ProjectFile, EmptyIconPathStaysEmpty) {
+    TempDir dir;
+    ProjectState p = NewProjectState();
+    p.IconFile.clear();
+    ASSERT_TRUE(SaveProjectFile(p, (dir / "x.vxp").string()));
+    ProjectState loaded = NewProjectState();
+    EXPECT_EQ(LoadProjectFile(loaded, (dir / "x.vxp").string()), kLoadOk);
+    EXPECT_EQ(loaded.IconFile, "");
+}
+
 TEST(ProjectFile, ProgressCountsEveryStepBothWays) {
     TempDir dir;
     const ProjectState saved = SampleProject(dir.path());
