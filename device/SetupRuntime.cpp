@@ -56,10 +56,42 @@ const char* OutcomeText(Outcome outcome) {
     return "unknown";
 }
 
+const char16_t* ReadResultText(ReadResult result) {
+    switch (result) {
+    case ReadResult::Ok:
+        return u"";
+    case ReadResult::CannotOpen:
+        return kCannotOpenText;
+    case ReadResult::NotSetupPackage:
+        return kInvalidPackageText;
+    case ReadResult::Damaged:
+        break;
+    }
+    return kOutOfMemoryText;
+}
+
 std::u16string SetupRuntime::Message(int position) const {
     return position >= 0 && static_cast<std::size_t>(position) < Messages.size()
                ? Messages[position]
                : std::u16string();
+}
+
+std::u16string SetupRuntime::ExtractResultText(ExtractResult result) const {
+    switch (result) {
+    case ExtractResult::Done:
+        return u"";
+    case ExtractResult::Cancelled:
+        return Message(kMsgNotInstalled);
+    case ExtractResult::NoTempFile:
+        return Message(kMsgInstallError);
+    case ExtractResult::Corrupted:
+        return Message(kMsgCorrupted);
+    case ExtractResult::OutOfMemory:
+        return kOutOfMemoryText;
+    case ExtractResult::NoInstaller:
+        break;
+    }
+    return Message(kMsgInstallerError);
 }
 
 // ---------------------------------------------------------------- reading
@@ -76,28 +108,28 @@ std::optional<std::u16string> SetupRuntime::ExpandVariables(const std::u16string
     }
 }
 
-int SetupRuntime::ReadSetupPackage() {
+ReadResult SetupRuntime::ReadSetupPackage() {
     auto own = platform_.OpenOwnFile();
     if (!own)
-        return kReadCannotOpen;
+        return ReadResult::CannotOpen;
     format::SetupData data;
     format::FormatError error;
     try {
         error = format::ReadSetupData(*own, data);
     } catch (const std::bad_alloc&) {
-        return kReadDamaged;
+        return ReadResult::Damaged;
     }
     if (error == format::FormatError::NotSetupPackage)
-        return kReadNotSetupPackage;
+        return ReadResult::NotSetupPackage;
     if (error != format::FormatError::None)
-        return kReadDamaged;
+        return ReadResult::Damaged;
 
     SoftwareName = data.SoftwareName;
     CompanyName = data.CompanyName;
     Variables.clear();
     const auto dir = ExpandVariables(data.InstallDir);
     if (!dir)
-        return kReadDamaged;
+        return ReadResult::Damaged;
     InstallDir = *dir;
     UseDefaultLocation = data.UseDefaultLocation;
     AutoRun = data.AutoRun;
@@ -116,11 +148,11 @@ int SetupRuntime::ReadSetupPackage() {
     for (const auto& m : data.Messages) {
         auto expanded = ExpandVariables(m);
         if (!expanded)
-            return kReadDamaged;
+            return ReadResult::Damaged;
         Messages.push_back(std::move(*expanded));
     }
     LicenceAccepted = false;
-    return kReadOk;
+    return ReadResult::Ok;
 }
 
 // ---------------------------------------------------------------- start and end
@@ -128,14 +160,11 @@ int SetupRuntime::ReadSetupPackage() {
 void SetupRuntime::Start(const std::u16string& args) {
     colourText_ = ColourText(platform_.ButtonFaceColour());
     platform_.SetWaitCursor(true);
-    const int read = ReadSetupPackage();
+    const ReadResult read = ReadSetupPackage();
     platform_.SetWaitCursor(false);
-    if (read != kReadOk) {
-        const char16_t* text = read == kReadCannotOpen        ? kCannotOpenText
-                               : read == kReadNotSetupPackage ? kInvalidPackageText
-                                                              : kOutOfMemoryText;
-        platform_.ShowMessage(MessageOwner::None, text, kProductCaption, MessageIcon::Error,
-                              MessageButtons::Ok);
+    if (read != ReadResult::Ok) {
+        platform_.ShowMessage(MessageOwner::None, ReadResultText(read), kProductCaption,
+                              MessageIcon::Error, MessageButtons::Ok);
         End(Outcome::ReadFailed);
         return;
     }
@@ -483,23 +512,17 @@ void SetupRuntime::InstallPackages() {
             continue;
         platform_.SetComponentLine(package.ComponentName);
         platform_.SetWaitCursor(true);
-        const int result = ExtractPackage(*own, package);
+        const ExtractResult result = ExtractPackage(*own, package);
         platform_.SetWaitCursor(false);
-        if (result == kExtractDone)
+        if (result == ExtractResult::Done)
             continue;
-        if (result == kExtractOutOfMemory) {
-            platform_.ShowMessage(MessageOwner::InstallingPage, kOutOfMemoryText, kProductCaption,
-                                  MessageIcon::Error, MessageButtons::Ok);
-        } else {
-            const int position = result == kExtractCancelled    ? kMsgNotInstalled
-                                 : result == kExtractNoTempFile ? kMsgInstallError
-                                 : result == kExtractCorrupted  ? kMsgCorrupted
-                                                                : kMsgInstallerError;
-            platform_.ShowMessage(
-                MessageOwner::InstallingPage, Message(position), Message(kMsgTitle),
-                result == kExtractCancelled ? MessageIcon::Information : MessageIcon::Error,
-                MessageButtons::Ok);
-        }
+        // Out of memory is the runtime's own message; the others are the package's.
+        const bool builtIn = result == ExtractResult::OutOfMemory;
+        platform_.ShowMessage(MessageOwner::InstallingPage, ExtractResultText(result),
+                              builtIn ? std::u16string(kProductCaption) : Message(kMsgTitle),
+                              result == ExtractResult::Cancelled ? MessageIcon::Information
+                                                                 : MessageIcon::Error,
+                              MessageButtons::Ok);
         End(Outcome::InstallStopped);
         return;
     }
@@ -508,66 +531,67 @@ void SetupRuntime::InstallPackages() {
 
 namespace {
 
-// Unpacks the block stream into file; kExtractDone or the failure's result.
-int UnpackBlocks(DevicePlatform& platform, format::ByteSource& own, const RuntimePackage& package,
-                 DeviceFile& file, const bool& cancelRequested) {
+// Unpacks the block stream into file; Done or the failure's result.
+ExtractResult UnpackBlocks(DevicePlatform& platform, format::ByteSource& own,
+                           const RuntimePackage& package, DeviceFile& file,
+                           const bool& cancelRequested) {
     format::BlockStreamReader reader(own);
     if (reader.Open(package.DataOffset) != format::FormatError::None)
-        return kExtractCorrupted;
+        return ExtractResult::Corrupted;
     platform.SetProgress(0, reader.BlockCount());
     platform.DispatchPendingMessages();
     std::vector<std::uint8_t> content;
     std::uint64_t written = 0;
     while (!reader.AtEnd()) {
         if (cancelRequested)
-            return kExtractCancelled;
+            return ExtractResult::Cancelled;
         format::FormatError error;
         try {
             error = reader.NextBlock(content);
         } catch (const std::bad_alloc&) {
-            return kExtractOutOfMemory;
+            return ExtractResult::OutOfMemory;
         }
         platform.DispatchPendingMessages();
         if (error != format::FormatError::None)
-            return kExtractCorrupted;
+            return ExtractResult::Corrupted;
         written += content.size();
         // Blocks that run past the package's size are damage as well.
         if (written > package.FileSize)
-            return kExtractCorrupted;
+            return ExtractResult::Corrupted;
         if (!file.Write(content.data(), content.size()))
-            return kExtractNoTempFile;
+            return ExtractResult::NoTempFile;
         platform.SetProgress(reader.BlocksRead(), reader.BlockCount());
         platform.DispatchPendingMessages();
     }
-    return written == package.FileSize ? kExtractDone : kExtractCorrupted;
+    return written == package.FileSize ? ExtractResult::Done : ExtractResult::Corrupted;
 }
 
 } // namespace
 
-int SetupRuntime::ExtractPackage(format::ByteSource& own, const RuntimePackage& package) {
+ExtractResult SetupRuntime::ExtractPackage(format::ByteSource& own, const RuntimePackage& package) {
     auto file = platform_.CreateFile(kTempCabinet);
     if (!file)
-        return kExtractNoTempFile;
+        return ExtractResult::NoTempFile;
     platform_.ShowMainWindow(Message(kMsgTitle));
-    const int unpacked = UnpackBlocks(platform_, own, package, *file, CancelRequested);
+    const ExtractResult unpacked = UnpackBlocks(platform_, own, package, *file, CancelRequested);
     const bool closed = file->Close();
     file.reset();
-    if (unpacked != kExtractDone || !closed) {
+    if (unpacked != ExtractResult::Done || !closed) {
         platform_.DeleteFile(kTempCabinet);
-        return unpacked != kExtractDone ? unpacked : kExtractNoTempFile;
+        return unpacked != ExtractResult::Done ? unpacked : ExtractResult::NoTempFile;
     }
     platform_.HideMainWindow();
 
-    const int result = RunInstallerForPackage(package);
+    const ExtractResult result = RunInstallerForPackage(package);
     platform_.DeleteFile(kTempCabinet);
     return result;
 }
 
-int SetupRuntime::RunInstallerForPackage(const RuntimePackage& package) {
+ExtractResult SetupRuntime::RunInstallerForPackage(const RuntimePackage& package) {
     const bool custom = UseDefaultLocation == 0 && package.UseSetupDir != 0;
     if (!custom)
-        return platform_.RunProgram(kInstallerPath, kTempCabinet) ? kExtractDone
-                                                                  : kExtractNoInstaller;
+        return platform_.RunProgram(kInstallerPath, kTempCabinet) ? ExtractResult::Done
+                                                                  : ExtractResult::NoInstaller;
     std::uint32_t askDest = 0;
     if (!platform_.ReadRegistryDword(kInstallerKey, kAskDestValue, askDest))
         askDest = 0;
@@ -577,7 +601,7 @@ int SetupRuntime::RunInstallerForPackage(const RuntimePackage& package) {
         platform_.RunProgram(kInstallerPath, u"");
     // The installer's own setting comes back whatever happened.
     platform_.WriteRegistryDword(kInstallerKey, kAskDestValue, askDest);
-    return started ? kExtractDone : kExtractNoInstaller;
+    return started ? ExtractResult::Done : ExtractResult::NoInstaller;
 }
 
 } // namespace vx::device

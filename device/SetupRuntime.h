@@ -15,17 +15,25 @@
 
 namespace vx::device {
 
-// ReadSetupPackage results.
-enum ReadResult { kReadOk = 1, kReadCannotOpen = 2, kReadNotSetupPackage = 3, kReadDamaged = 4 };
+// How ReadSetupPackage ended; the values are its result codes.
+enum class ReadResult : int {
+    Ok = 1,
+    CannotOpen = 2,      // the runtime's own file cannot be opened
+    NotSetupPackage = 3, // no trailer
+    Damaged = 4,         // out of memory, or data that cannot be read
+};
 
-// ExtractPackage results.
-enum ExtractResult {
-    kExtractDone = 1,
-    kExtractCancelled = 2,
-    kExtractNoTempFile = 3,
-    kExtractCorrupted = 4,
-    kExtractOutOfMemory = 5,
-    kExtractNoInstaller = 6,
+// The message the user is shown for a failed read; empty for Ok.
+const char16_t* ReadResultText(ReadResult result);
+
+// How ExtractPackage ended; the values are its result codes.
+enum class ExtractResult : int {
+    Done = 1,
+    Cancelled = 2,   // the user cancelled the installation
+    NoTempFile = 3,  // the temporary cabinet cannot be created or written
+    Corrupted = 4,   // the package's block stream is damaged
+    OutOfMemory = 5, // a block does not fit in memory
+    NoInstaller = 6, // the installer was not started
 };
 
 // How a run ended.
@@ -85,13 +93,13 @@ public:
     std::vector<std::u16string> ListFolders(const std::u16string& path) const;
 
     // ---- the logic operations ----
-    int ReadSetupPackage();
+    ReadResult ReadSetupPackage();
     std::optional<std::u16string> ExpandVariables(const std::u16string& text) const;
     std::uint64_t RequiredSpace() const;
     std::uint64_t FreeSpace() const;
     bool StartInstallation();
     void InstallPackages();
-    int ExtractPackage(format::ByteSource& own, const RuntimePackage& package);
+    ExtractResult ExtractPackage(format::ByteSource& own, const RuntimePackage& package);
     bool ShowPage(std::uint8_t bit);
 
     // ---- setup state ----
@@ -109,6 +117,9 @@ public:
 
     // A text by catalogue position; empty when the package carries fewer.
     std::u16string Message(int position) const;
+    // The message a stopped installation shows: the package's own text for
+    // the result, or the built-in out-of-memory text; empty for Done.
+    std::u16string ExtractResultText(ExtractResult result) const;
 
 private:
     void GoNext();
@@ -125,8 +136,8 @@ private:
     std::vector<ComponentItem> SortedComponents() const;
     bool LeaveComponents();
     bool TakeDestination();
-    // kExtractDone, or kExtractNoInstaller when the installer was not started.
-    int RunInstallerForPackage(const RuntimePackage& package);
+    // Done, or NoInstaller when the installer was not started.
+    ExtractResult RunInstallerForPackage(const RuntimePackage& package);
 
     DevicePlatform& platform_;
     Outcome outcome_ = Outcome::Running;

@@ -104,7 +104,7 @@ struct ResourceTree {
 };
 
 bool OpenResourceTree(const std::uint8_t* data, std::size_t size, ResourceTree& tree) {
-    if (FindResourceSection(data, size, tree.section) != icWritten)
+    if (FindResourceSection(data, size, tree.section) != IconResult::Written)
         return false;
     const std::int64_t root = tree.section.FileOffsetOf(tree.section.DirectoryRva);
     if (root < 0)

@@ -78,21 +78,26 @@ bool RefreshPackage(TPACKAGEFILE& package, bool force) {
     return false;
 }
 
-int CheckBuildSettings(const ProjectState& project, UserMessages* messages) {
-    if (project.Packages.empty()) {
-        if (messages)
-            messages->Show(u"You need to include at least one Windows CE package in your project "
-                           u"to generate the setup packages.",
-                           MsgIcon::Warning);
-        return kNoPackages;
+const char16_t* SettingsResultText(SettingsResult result) {
+    switch (result) {
+    case SettingsResult::Ok:
+        break;
+    case SettingsResult::NoOutputDir:
+        return u"You need to select an output directory to build the setup packages.";
+    case SettingsResult::NoPackages:
+        return u"You need to include at least one Windows CE package in your project to "
+               u"generate the setup packages.";
     }
-    if (project.OutputDir.empty()) {
-        if (messages)
-            messages->Show(u"You need to select an output directory to build the setup packages.",
-                           MsgIcon::Warning);
-        return kNoOutputDir;
-    }
-    return kSettingsOk;
+    return u"";
+}
+
+SettingsResult CheckBuildSettings(const ProjectState& project, UserMessages* messages) {
+    const SettingsResult result = project.Packages.empty()    ? SettingsResult::NoPackages
+                                  : project.OutputDir.empty() ? SettingsResult::NoOutputDir
+                                                              : SettingsResult::Ok;
+    if (result != SettingsResult::Ok && messages)
+        messages->Show(SettingsResultText(result), MsgIcon::Warning);
+    return result;
 }
 
 std::vector<std::string> MissingPackageFiles(const ProjectState& project, ProgressSink* progress) {
@@ -138,19 +143,20 @@ bool CheckPackageFiles(const ProjectState& project, UserMessages* messages, Prog
 bool CheckBeforeBuild(const ProjectState& project, UserMessages* messages,
                       const TBuildGateShell& shell, ProgressSink* progress, StatusSink* status) {
     switch (CheckBuildSettings(project, messages)) {
-    case kNoOutputDir:
+    case SettingsResult::NoOutputDir:
         if (shell.goToStep)
             shell.goToStep(TWizardStep::BuildInformation);
         if (shell.focusOutputDir)
             shell.focusOutputDir();
         return false;
-    case kNoPackages:
+    case SettingsResult::NoPackages:
         if (shell.goToStep)
             shell.goToStep(TWizardStep::Packages);
         return false;
-    default:
-        return !CheckPackageFiles(project, messages, progress, status, shell.showFilesNotFound);
+    case SettingsResult::Ok:
+        break;
     }
+    return !CheckPackageFiles(project, messages, progress, status, shell.showFilesNotFound);
 }
 
 } // namespace vx

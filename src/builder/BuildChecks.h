@@ -25,14 +25,19 @@ bool HasPackagesFor(const ProjectState& project, TPackageProcessor code);
 // Processor changed.
 bool RefreshPackage(TPACKAGEFILE& package, bool force);
 
-// Results of CheckBuildSettings.
-inline constexpr int kSettingsOk = 0;
-inline constexpr int kNoOutputDir = 1;
-inline constexpr int kNoPackages = 2;
+// What CheckBuildSettings found; the values are its result codes.
+enum class SettingsResult : int {
+    Ok = 0,          // packages and an output directory are present
+    NoOutputDir = 1, // no output directory
+    NoPackages = 2,  // no package (looked at first)
+};
 
-// 2: no packages, 1: no output directory, 0: both present. Shows the
-// warning through messages when one is given.
-int CheckBuildSettings(const ProjectState& project, UserMessages* messages);
+// The warning the user is shown for a missing setting; empty for Ok.
+const char16_t* SettingsResultText(SettingsResult result);
+
+// The first missing setting, or Ok. Shows its warning through messages when
+// one is given.
+SettingsResult CheckBuildSettings(const ProjectState& project, UserMessages* messages);
 
 // The packages whose file no longer exists, sorted alphabetically without
 // regard to letter case.

@@ -103,19 +103,20 @@ private:
 
 } // namespace
 
-int FindResourceSection(const std::uint8_t* exe, std::size_t size, TResourceSection& section) {
+IconResult FindResourceSection(const std::uint8_t* exe, std::size_t size,
+                               TResourceSection& section) {
     if (!Fits(size, 0, kPeOffsetField + 4) || exe[0] != 'M' || exe[1] != 'Z')
-        return icNoSlot;
+        return IconResult::NoSlot;
     const std::uint64_t pe = U32At(exe + kPeOffsetField);
     if (!Fits(size, pe, kResourceDirectoryField + 4) || std::memcmp(exe + pe, "PE\0\0", 4) != 0)
-        return icNoSlot;
+        return IconResult::NoSlot;
     const std::uint32_t sections = U16At(exe + pe + kSectionCountField);
     const std::uint32_t directoryRva = U32At(exe + pe + kResourceDirectoryField);
     for (std::uint32_t i = 0; i < sections; ++i) {
         const std::uint64_t header =
             pe + kSectionTableField + std::uint64_t(i) * kSectionHeaderSize;
         if (!Fits(size, header, kSectionHeaderSize))
-            return icNoSlot;
+            return IconResult::NoSlot;
         const std::uint8_t* h = exe + header;
         if (std::memcmp(h, ".rsrc\0\0\0", 8) != 0)
             continue;
@@ -125,45 +126,46 @@ int FindResourceSection(const std::uint8_t* exe, std::size_t size, TResourceSect
         section.DirectoryRva = directoryRva;
         const bool inside = directoryRva >= section.VirtualAddress &&
                             directoryRva - section.VirtualAddress < section.Extent;
-        return inside ? icWritten : icNoSlot;
+        return inside ? IconResult::Written : IconResult::NoSlot;
     }
-    return icNoSlot;
+    return IconResult::NoSlot;
 }
 
-int LocateIconSlot(const std::uint8_t* exe, std::size_t size, std::uint32_t imageSize,
-                   bool iconCompatible, std::uint64_t& slotOffset) {
+IconResult LocateIconSlot(const std::uint8_t* exe, std::size_t size, std::uint32_t imageSize,
+                          bool iconCompatible, std::uint64_t& slotOffset) {
     TResourceSection section;
-    if (const int code = FindResourceSection(exe, size, section); code != icWritten)
+    if (const IconResult code = FindResourceSection(exe, size, section);
+        code != IconResult::Written)
         return code;
     const std::int64_t root = section.FileOffsetOf(section.DirectoryRva);
     if (root < 0)
-        return icNoSlot;
+        return IconResult::NoSlot;
     IconWalk walk{exe, size, std::uint64_t(root), imageSize};
     std::uint32_t slotRva = 0;
     if (!FindSlotIn(walk, 0, 0, slotRva))
-        return icNoSlot;
+        return IconResult::NoSlot;
     if (!iconCompatible)
-        return icIncompatible;
+        return IconResult::Incompatible;
     const std::int64_t offset = section.FileOffsetOf(slotRva);
     if (offset < 0 || !Fits(size, std::uint64_t(offset), imageSize))
-        return icIoFailure;
+        return IconResult::IoFailure;
     slotOffset = std::uint64_t(offset);
-    return icWritten;
+    return IconResult::Written;
 }
 
-int ApplyIconImages(std::vector<std::uint8_t>& exe, const TIconFile& icon,
-                    std::vector<TIconSlot>* slots) {
+IconResult ApplyIconImages(std::vector<std::uint8_t>& exe, const TIconFile& icon,
+                           std::vector<TIconSlot>* slots) {
     if (!IconPassesTest(icon, itSmallOrLarge4Bit) && !IconPassesTest(icon, itSmallOrLarge8Bit))
-        return icWritten;
+        return IconResult::Written;
     const bool compatible =
         IconPassesTest(icon, itSmallOrLarge4Bit) || IconPassesTest(icon, itSmallAndLarge8Bit);
-    int result = icWritten;
+    IconResult result = IconResult::Written;
     for (const TIconImage& image : icon.Images) {
         std::uint64_t offset = 0;
         result = LocateIconSlot(exe.data(), exe.size(), image.Size, compatible, offset);
-        if (result == icNoSlot)
+        if (result == IconResult::NoSlot)
             continue;
-        if (result != icWritten)
+        if (result != IconResult::Written)
             return result;
         std::memcpy(exe.data() + offset, icon.Bytes(image), image.Size);
         if (slots)
@@ -177,28 +179,28 @@ bool TExeIcon::IconFits(int kind) const {
     return ReadIconFile(Icon, icon) && IconPassesTest(icon, kind);
 }
 
-int TExeIcon::ApplyIcon(const std::string& source, const std::string& target) const {
+IconResult TExeIcon::ApplyIcon(const std::string& source, const std::string& target) const {
     std::error_code ec;
     if (source != target && !std::filesystem::equivalent(source, target, ec)) {
         ec.clear();
         std::filesystem::copy_file(source, target,
                                    std::filesystem::copy_options::overwrite_existing, ec);
         if (ec)
-            return icIoFailure;
+            return IconResult::IoFailure;
     }
     FileHandle file(open(target.c_str(), O_RDWR | O_CLOEXEC));
     std::vector<std::uint8_t> exe;
     if (file.get() < 0 || !ReadWholeFile(file.get(), exe))
-        return icIoFailure;
+        return IconResult::IoFailure;
     TIconFile icon;
     if (!ReadIconFile(Icon, icon))
-        return icWritten; // a missing or unreadable icon passes no test: nothing changes
+        return IconResult::Written; // a missing or unreadable icon passes no test: nothing changes
     std::vector<TIconSlot> slots;
-    const int result = ApplyIconImages(exe, icon, &slots);
+    const IconResult result = ApplyIconImages(exe, icon, &slots);
     // Only the slot bytes go back to the file; the size never changes.
     for (const TIconSlot& slot : slots)
         if (!WriteAt(file.get(), exe.data() + slot.Offset, slot.Size, slot.Offset))
-            return icIoFailure;
+            return IconResult::IoFailure;
     return result;
 }
 

@@ -18,11 +18,13 @@
 
 namespace vx {
 
-// Result codes of ApplyIcon and of placing one image.
-inline constexpr int icWritten = 0;
-inline constexpr int icNoSlot = -10;    // no icon image of that size, or not an executable
-inline constexpr int icIoFailure = -11; // reading or writing failed, or the slot runs past the end
-inline constexpr int icIncompatible = -12; // the icon passes neither test 0 nor test 7
+// How ApplyIcon or placing one image ended; the values are their result codes.
+enum class IconResult : int {
+    Written = 0,
+    NoSlot = -10,       // no icon image of that size, or not an executable
+    IoFailure = -11,    // reading or writing failed, or the slot runs past the end
+    Incompatible = -12, // the icon passes neither test 0 nor test 7
+};
 
 // The ".rsrc" section of a PE32 executable and its resource directory.
 struct TResourceSection {
@@ -37,19 +39,20 @@ struct TResourceSection {
     }
 };
 
-// 0, or icNoSlot when the bytes are not a Windows executable ("MZ", the "PE"
+// Written, or NoSlot when the bytes are not a Windows executable ("MZ", the "PE"
 // signature at the offset stored at byte 60) with a ".rsrc" section that holds
 // the resource directory. The section table is taken 248 bytes after the
 // signature (the 32-bit header layout).
-int FindResourceSection(const std::uint8_t* exe, std::size_t size, TResourceSection& section);
+IconResult FindResourceSection(const std::uint8_t* exe, std::size_t size,
+                               TResourceSection& section);
 
-// Where one icon image of imageSize bytes goes: 0 with the slot's file offset,
-// or icNoSlot, icIncompatible (when iconCompatible is false) or icIoFailure
+// Where one icon image of imageSize bytes goes: Written with the slot's file
+// offset, or NoSlot, Incompatible (when iconCompatible is false) or IoFailure
 // (the slot runs past the end). The slot is the first data entry of that size
 // in a depth-first walk of the resource tree that follows only the numeric
 // type 3 (icon) at the top and skips named entries at every level.
-int LocateIconSlot(const std::uint8_t* exe, std::size_t size, std::uint32_t imageSize,
-                   bool iconCompatible, std::uint64_t& slotOffset);
+IconResult LocateIconSlot(const std::uint8_t* exe, std::size_t size, std::uint32_t imageSize,
+                          bool iconCompatible, std::uint64_t& slotOffset);
 
 // A range of the executable that received an icon image.
 struct TIconSlot {
@@ -60,10 +63,10 @@ struct TIconSlot {
 // Writes the icon's images over the executable's slots in memory, in
 // directory order: an image without a slot is skipped, the first other
 // failure is returned, else the last image's result. An icon that passes
-// neither test 0 nor test 4 changes nothing and gives 0. The ranges written
+// neither test 0 nor test 4 changes nothing and gives Written. The ranges written
 // are added to slots when given.
-int ApplyIconImages(std::vector<std::uint8_t>& exe, const TIconFile& icon,
-                    std::vector<TIconSlot>* slots = nullptr);
+IconResult ApplyIconImages(std::vector<std::uint8_t>& exe, const TIconFile& icon,
+                           std::vector<TIconSlot>* slots = nullptr);
 
 class TExeIcon {
 public:
@@ -76,7 +79,7 @@ public:
     // Writes Icon's images into target. With the same path twice the
     // executable is changed in place (the build's use); with two paths target
     // becomes a copy of source first. Only slot bytes are written.
-    int ApplyIcon(const std::string& source, const std::string& target) const;
+    IconResult ApplyIcon(const std::string& source, const std::string& target) const;
 };
 
 } // namespace vx

@@ -155,11 +155,11 @@ bool WriteProject(ByteSink& sink, const ProjectState& project, const std::string
     return ok;
 }
 
-int ReadProject(ByteSource& source, ProjectState& project, const std::string& folder,
-                ProgressSink* progress) {
+LoadResult ReadProject(ByteSource& source, ProjectState& project, const std::string& folder,
+                       ProgressSink* progress) {
     char magic[4] = {};
     if (!source.ReadExact(magic, 4) || !std::equal(magic, magic + 4, format::kMagic.begin()))
-        return kLoadNotProject;
+        return LoadResult::NotAProject;
     const std::uint32_t packageCount = ReadCount(source);
     const std::uint32_t messageCount = ReadCount(source);
     if (progress)
@@ -199,9 +199,9 @@ int ReadProject(ByteSource& source, ProjectState& project, const std::string& fo
             next();
         }
     } catch (const std::bad_alloc&) {
-        return kLoadOutOfMemory;
+        return LoadResult::OutOfMemory;
     }
-    return kLoadOk;
+    return LoadResult::Ok;
 }
 
 bool SaveProjectFile(const ProjectState& project, const std::string& path, ProgressSink* progress) {
@@ -221,35 +221,37 @@ bool SaveProjectFile(const ProjectState& project, const std::string& path, Progr
            sink.Finish() && file.Commit();
 }
 
-int LoadProjectFile(ProjectState& project, const std::string& path, ProgressSink* progress) {
+LoadResult LoadProjectFile(ProjectState& project, const std::string& path, ProgressSink* progress) {
     // Only a regular file can be a project (a folder or a pipe is refused).
     format::FileSource source;
     if (!source.Open(path))
-        return kLoadCannotOpen;
+        return LoadResult::CannotOpen;
     if (source.Size() > kMaxProjectFileSize)
-        return kLoadOutOfMemory;
-    const int result = ReadProject(source, project, ProjectFolderOf(path), progress);
-    if (result == kLoadOk)
+        return LoadResult::OutOfMemory;
+    const LoadResult result = ReadProject(source, project, ProjectFolderOf(path), progress);
+    if (result == LoadResult::Ok)
         project.ProjectReadOnly = ::access(path.c_str(), W_OK) == 0 ? 0 : 1;
     return result;
 }
 
-void ShowLoadFailure(UserMessages& messages, int result) {
+const char16_t* LoadResultText(LoadResult result) {
     switch (result) {
-    case kLoadCannotOpen:
-        messages.Show(u"Veltrix could not open your project. This file must be in use for "
-                      u"another application.",
-                      MsgIcon::Warning);
-        break;
-    case kLoadNotProject:
-        messages.Show(
-            u"You have selected an invalid Veltrix project. Veltrix cannot open this file.",
-            MsgIcon::Error);
-        break;
-    default:
-        messages.Show(u"Out of memory. Veltrix could not open your project.", MsgIcon::Error);
+    case LoadResult::Ok:
+        return u"";
+    case LoadResult::CannotOpen:
+        return u"Veltrix could not open your project. This file must be in use for another "
+               u"application.";
+    case LoadResult::NotAProject:
+        return u"You have selected an invalid Veltrix project. Veltrix cannot open this file.";
+    case LoadResult::OutOfMemory:
         break;
     }
+    return u"Out of memory. Veltrix could not open your project.";
+}
+
+void ShowLoadFailure(UserMessages& messages, LoadResult result) {
+    messages.Show(LoadResultText(result),
+                  result == LoadResult::CannotOpen ? MsgIcon::Warning : MsgIcon::Error);
 }
 
 } // namespace vx

@@ -22,11 +22,16 @@
 
 namespace vx {
 
-// Results of LoadProjectFile.
-inline constexpr int kLoadOk = 0;
-inline constexpr int kLoadCannotOpen = 1;
-inline constexpr int kLoadNotProject = 2;
-inline constexpr int kLoadOutOfMemory = 3;
+// How LoadProjectFile ended; the values are the load's result codes.
+enum class LoadResult : int {
+    Ok = 0,
+    CannotOpen = 1,  // the file cannot be opened (also a folder or a pipe)
+    NotAProject = 2, // no project magic, also a file shorter than 4 bytes
+    OutOfMemory = 3, // a package entry or the file itself does not fit in memory
+};
+
+// The message the user is shown for a failed load; empty for Ok.
+const char16_t* LoadResultText(LoadResult result);
 
 // Saves the project to path. The file is written beside the target under a
 // temporary name and renamed over it only once everything reached the disk,
@@ -37,25 +42,24 @@ bool SaveProjectFile(const ProjectState& project, const std::string& path,
                      ProgressSink* progress = nullptr);
 
 // Reads path into a project the caller has reset: packages are appended,
-// Messages replaced, the other fields set as read. Returns kLoadOk,
-// kLoadCannotOpen, kLoadNotProject (no magic, also a file shorter than 4 bytes)
-// or kLoadOutOfMemory (the packages read so far stay). A file shorter than its
+// Messages replaced, the other fields set as read. On OutOfMemory the packages
+// read so far stay. A file shorter than its
 // counts announce loads what is there: no package or message is made once the
 // data ran out, option bytes not present keep their values. Sets
 // ProjectReadOnly when the user may not write the file; leaves ProjectFile.
-int LoadProjectFile(ProjectState& project, const std::string& path,
-                    ProgressSink* progress = nullptr);
+LoadResult LoadProjectFile(ProjectState& project, const std::string& path,
+                           ProgressSink* progress = nullptr);
 
 // Tells the user, in the program's words, why LoadProjectFile gave result
-// (anything but kLoadOk).
-void ShowLoadFailure(UserMessages& messages, int result);
+// (anything but Ok).
+void ShowLoadFailure(UserMessages& messages, LoadResult result);
 
 // The layout on any byte stream; folder is the project folder (ending with
 // "/") that paths are made relative to or expanded against.
 bool WriteProject(format::ByteSink& sink, const ProjectState& project, const std::string& folder,
                   ProgressSink* progress = nullptr);
-int ReadProject(format::ByteSource& source, ProjectState& project, const std::string& folder,
-                ProgressSink* progress = nullptr);
+LoadResult ReadProject(format::ByteSource& source, ProjectState& project, const std::string& folder,
+                       ProgressSink* progress = nullptr);
 
 // For tests: SaveProjectFile writing through a sink wrapped around the
 // temporary file's own (a device that fails on purpose).

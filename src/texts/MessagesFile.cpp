@@ -197,24 +197,42 @@ bool ExportMessagesUnicode(const std::string& fileName, const ProjectState& proj
     return ReplaceFileContents(fileName, Utf16LeBytes(MessagesDocument(project, progress)));
 }
 
-int ImportMessages(const std::string& fileName, ProjectState& project) {
+ImportResult ImportMessages(const std::string& fileName, ProjectState& project) {
     std::string bytes;
     switch (ReadWholeFile(fileName, kMaxMessagesFileSize, bytes)) {
     case format::InputError::None:
         break;
     case format::InputError::TooLarge:
-        return kImportNoMemory;
+        return ImportResult::NoMemory;
     default:
-        return kImportCannotOpen;
+        return ImportResult::CannotOpen;
     }
     try {
         const std::u16string text = DecodeFile(bytes);
         bytes = std::string();
         ScanEntries(text, project);
     } catch (const std::bad_alloc&) {
-        return kImportNoMemory;
+        return ImportResult::NoMemory;
     }
-    return kImportRead;
+    return ImportResult::Read;
+}
+
+const char16_t* ImportResultText(ImportResult result) {
+    switch (result) {
+    case ImportResult::Read:
+        return u"";
+    case ImportResult::CannotOpen:
+        return u"Veltrix could not open the messages' text file. This file must be in use for "
+               u"another application.";
+    case ImportResult::NoMemory:
+        break;
+    }
+    return u"Out of memory. Veltrix could not open the messages' text file.";
+}
+
+void ShowImportFailure(UserMessages& messages, ImportResult result) {
+    messages.Show(ImportResultText(result),
+                  result == ImportResult::CannotOpen ? MsgIcon::Warning : MsgIcon::Error);
 }
 
 } // namespace vx

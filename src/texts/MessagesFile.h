@@ -23,16 +23,25 @@ bool ExportMessagesAnsi(const std::string& fileName, const ProjectState& project
 bool ExportMessagesUnicode(const std::string& fileName, const ProjectState& project,
                            ProgressSink* progress = nullptr);
 
-// Result codes of ImportMessages.
-inline constexpr int kImportRead = 0;
-inline constexpr int kImportCannotOpen = 1;
-inline constexpr int kImportNoMemory = 2;
+// How ImportMessages ended; the values are its result codes.
+enum class ImportResult : int {
+    Read = 0,
+    CannotOpen = 1, // the file cannot be opened or read
+    NoMemory = 2,   // no memory for the file's contents (also a file that is too large)
+};
 
-// A file larger than this is not taken into memory (result kImportNoMemory).
+// The message the user is shown for a failed import; empty for Read.
+const char16_t* ImportResultText(ImportResult result);
+
+// Tells the user, in the program's words, why ImportMessages gave result
+// (anything but Read).
+void ShowImportFailure(UserMessages& messages, ImportResult result);
+
+// A file larger than this is not taken into memory (result NoMemory).
 inline constexpr std::uint64_t kMaxMessagesFileSize = 64ull * 1024 * 1024;
 
 // Replaces the messages the file names. Malformed content is no error: it is
 // skipped, and messages the file does not mention keep their texts.
-int ImportMessages(const std::string& fileName, ProjectState& project);
+ImportResult ImportMessages(const std::string& fileName, ProjectState& project);
 
 } // namespace vx

@@ -46,22 +46,14 @@ bool ImportMessagesCommand(PageShell& shell, QWidget* owner) {
         return false;
     WindowProgress& progress = shell.Progress();
     progress.Begin(u"Importing messages...", 0);
-    const int result = ImportMessages(file, shell.Project());
+    const ImportResult result = ImportMessages(file, shell.Project());
     progress.End();
-    switch (result) {
-    case kImportRead:
-        shell.SetModifiedFlag();
-        return true;
-    case kImportCannotOpen:
-        shell.Messages().Show(u"Veltrix could not open the messages' text file. This file must "
-                              u"be in use for another application.",
-                              MsgIcon::Warning);
-        return false;
-    default:
-        shell.Messages().Show(u"Out of memory. Veltrix could not open the messages' text file.",
-                              MsgIcon::Error);
+    if (result != ImportResult::Read) {
+        ShowImportFailure(shell.Messages(), result);
         return false;
     }
+    shell.SetModifiedFlag();
+    return true;
 }
 
 } // namespace vx

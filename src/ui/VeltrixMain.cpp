@@ -795,9 +795,9 @@ bool TVeltrixMainForm::OpenProject(const std::string& askedPath, bool askSave) {
     }
     progress_->Begin(u"Loading a Veltrix project...", 100);
     NewProject(false, false);
-    const int result = LoadProjectFile(project_, path, progress_.get());
+    const LoadResult result = LoadProjectFile(project_, path, progress_.get());
     progress_->End();
-    if (result == kLoadOk) {
+    if (result == LoadResult::Ok) {
         if (FBuildMode)
             return true;
         project_.ProjectFile = path;

@@ -10,17 +10,6 @@ namespace {
 
 using namespace vxtest;
 
-class ScriptedMessages : public vx::UserMessages {
-public:
-    std::vector<std::u16string> texts;
-    std::vector<vx::MsgIcon> icons;
-    vx::MsgAnswer Show(const std::u16string& text, vx::MsgIcon icon, vx::MsgButtons) override {
-        texts.push_back(text);
-        icons.push_back(icon);
-        return vx::MsgAnswer::Ok;
-    }
-};
-
 TEST(BuildChecks, PackageListQueries) {
     TempDir dir;
     auto project = TestProject(dir, vx::dpPocketPC);
@@ -83,18 +72,18 @@ TEST(BuildChecks, CheckBuildSettingsWarnsOnceForTheFirstMissingSetting) {
     TempDir dir;
     auto project = TestProject(dir, vx::dpPocketPC);
     project.OutputDir.clear();
-    ScriptedMessages messages;
-    EXPECT_EQ(vx::CheckBuildSettings(project, &messages), vx::kNoPackages);
+    RecordingMessages messages;
+    EXPECT_EQ(vx::CheckBuildSettings(project, &messages), vx::SettingsResult::NoPackages);
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_EQ(messages.texts[0], u"You need to include at least one Windows CE package in your "
                                  u"project to generate the setup packages.");
     AddPackage(project, dir / "a.cab", vx::ppAll);
-    EXPECT_EQ(vx::CheckBuildSettings(project, &messages), vx::kNoOutputDir);
+    EXPECT_EQ(vx::CheckBuildSettings(project, &messages), vx::SettingsResult::NoOutputDir);
     EXPECT_EQ(messages.texts.back(),
               u"You need to select an output directory to build the setup packages.");
     EXPECT_EQ(messages.icons.back(), vx::MsgIcon::Warning);
     project.OutputDir = "/somewhere";
-    EXPECT_EQ(vx::CheckBuildSettings(project, &messages), vx::kSettingsOk);
+    EXPECT_EQ(vx::CheckBuildSettings(project, &messages), vx::SettingsResult::Ok);
     EXPECT_EQ(messages.texts.size(), 2u);
 }
 
@@ -106,7 +95,7 @@ TEST(BuildChecks, MissingFilesAreListedOnceSorted) {
     AddPackage(project, dir / "here.cab", vx::ppAll);
     AddPackage(project, dir / "alpha.cab", vx::ppARM);
     AddPackage(project, dir / "Beta.cab", vx::ppARM);
-    ScriptedMessages messages;
+    RecordingMessages messages;
     EXPECT_TRUE(vx::CheckPackageFiles(project, &messages));
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_EQ(messages.texts[0],
@@ -132,7 +121,7 @@ TEST(BuildChecks, MissingFilesAreListedOnceSorted) {
 TEST(BuildChecks, CheckBeforeBuildSendsTheWizardToWhatIsMissing) {
     TempDir dir;
     auto project = TestProject(dir, vx::dpPocketPC);
-    ScriptedMessages messages;
+    RecordingMessages messages;
     std::vector<int> steps;
     int focused = 0;
     const vx::TBuildGateShell shell{

@@ -36,13 +36,14 @@ Bytes Runtime() {
 
 std::uint64_t SlotOf(const Bytes& exe, std::uint32_t size) {
     std::uint64_t offset = 0;
-    EXPECT_EQ(vx::LocateIconSlot(exe.data(), exe.size(), size, true, offset), vx::icWritten);
+    EXPECT_EQ(vx::LocateIconSlot(exe.data(), exe.size(), size, true, offset),
+              vx::IconResult::Written);
     return offset;
 }
 
 vx::TResourceSection ResourceSection(const Bytes& exe) {
     vx::TResourceSection section;
-    EXPECT_EQ(vx::FindResourceSection(exe.data(), exe.size(), section), vx::icWritten);
+    EXPECT_EQ(vx::FindResourceSection(exe.data(), exe.size(), section), vx::IconResult::Written);
     return section;
 }
 
@@ -84,7 +85,7 @@ TEST_F(IconWriter, SixteenColourIconFillsBothSlotsInPlace) {
     const Bytes small = MakeIconImage({16, 16, 4, 8});
     UseIcon(MakeIconFile({small, large}));
     ASSERT_TRUE(exeIcon.IconFits(vx::itSmallOrLarge4Bit));
-    ASSERT_EQ(exeIcon.ApplyIcon(exePath, exePath), vx::icWritten);
+    ASSERT_EQ(exeIcon.ApplyIcon(exePath, exePath), vx::IconResult::Written);
 
     const Bytes after = Exe();
     ASSERT_EQ(after.size(), original.size());
@@ -104,18 +105,20 @@ TEST_F(IconWriter, IconsThatDoNotFitLeaveTheDefaultIcon) {
     const struct {
         const char* name;
         Bytes icon;
-        int result;
+        vx::IconResult result;
         Bytes expected;
     } cases[] = {
-        {"48x48 only", MakeIconFile(std::vector<IconRecipe>{{48, 48, 4}}), vx::icWritten, original},
+        {"48x48 only", MakeIconFile(std::vector<IconRecipe>{{48, 48, 4}}), vx::IconResult::Written,
+         original},
         {"256 colours only", MakeIconFile(std::vector<IconRecipe>{{32, 32, 8}, {16, 16, 8}}),
-         vx::icNoSlot, original},
-        {"passes test 4 only, slot size", MakeIconFile({odd8Bit}), vx::icIncompatible, original},
+         vx::IconResult::NoSlot, original},
+        {"passes test 4 only, slot size", MakeIconFile({odd8Bit}), vx::IconResult::Incompatible,
+         original},
         {"32x32 in 16 and 256 colours", MakeIconFile({large, MakeIconImage({32, 32, 8})}),
-         vx::icNoSlot, WithSlot(original, large)},
+         vx::IconResult::NoSlot, WithSlot(original, large)},
         {"two small images: the later wins", MakeIconFile({MakeIconImage({16, 16, 4, 9}), small}),
-         vx::icWritten, WithSlot(original, small)},
-        {"not an icon", Bytes{'t', 'e', 'x', 't'}, vx::icWritten, original},
+         vx::IconResult::Written, WithSlot(original, small)},
+        {"not an icon", Bytes{'t', 'e', 'x', 't'}, vx::IconResult::Written, original},
     };
     for (const auto& c : cases) {
         vxtest::WriteBytes(exePath, original);
@@ -128,12 +131,12 @@ TEST_F(IconWriter, IconsThatDoNotFitLeaveTheDefaultIcon) {
 
 TEST_F(IconWriter, MissingFiles) {
     exeIcon.Icon = (dir / "missing.ico").string();
-    EXPECT_EQ(exeIcon.ApplyIcon(exePath, exePath), vx::icWritten);
+    EXPECT_EQ(exeIcon.ApplyIcon(exePath, exePath), vx::IconResult::Written);
     EXPECT_EQ(Exe(), original);
 
     UseIcon(MakeIconFile(std::vector<IconRecipe>{{16, 16, 4}}));
     const std::string missing = (dir / "missing.exe").string();
-    EXPECT_EQ(exeIcon.ApplyIcon(missing, missing), vx::icIoFailure);
+    EXPECT_EQ(exeIcon.ApplyIcon(missing, missing), vx::IconResult::IoFailure);
     EXPECT_FALSE(vxtest::fs::exists(missing));
 }
 
@@ -141,7 +144,7 @@ TEST_F(IconWriter, TwoPathsWriteACopy) {
     const Bytes small = MakeIconImage({16, 16, 4, 2});
     UseIcon(MakeIconFile({small}));
     const std::string target = (dir / "copy.exe").string();
-    ASSERT_EQ(exeIcon.ApplyIcon(exePath, target), vx::icWritten);
+    ASSERT_EQ(exeIcon.ApplyIcon(exePath, target), vx::IconResult::Written);
     EXPECT_EQ(Exe(), original);
     EXPECT_EQ(vxtest::ReadBytes(target), WithSlot(original, small));
 }
@@ -164,35 +167,41 @@ TEST_F(IconWriter, DamagedExecutablesGiveTheirCode) {
     const struct {
         const char* name;
         Bytes exe;
-        int result;
+        vx::IconResult result;
     } cases[] = {
-        {"empty", {}, vx::icNoSlot},
-        {"no MZ", with([](Bytes& b) { b[0] = 'X'; }), vx::icNoSlot},
-        {"cut in the MS-DOS header", cut(40), vx::icNoSlot},
+        {"empty", {}, vx::IconResult::NoSlot},
+        {"no MZ", with([](Bytes& b) { b[0] = 'X'; }), vx::IconResult::NoSlot},
+        {"cut in the MS-DOS header", cut(40), vx::IconResult::NoSlot},
         {"PE offset past the end", with([](Bytes& b) { SetU32(b, 60, 0xFFFFFFF0u); }),
-         vx::icNoSlot},
-        {"no PE signature", with([&](Bytes& b) { b[pe + 2] = 'X'; }), vx::icNoSlot},
-        {"cut in the PE header", cut(pe + 100), vx::icNoSlot},
-        {"cut in the section table", cut(pe + 248 + 60), vx::icNoSlot},
-        {"no .rsrc section", with([&](Bytes& b) { b[pe + 248 + 40 + 4] = 'x'; }), vx::icNoSlot},
+         vx::IconResult::NoSlot},
+        {"no PE signature", with([&](Bytes& b) { b[pe + 2] = 'X'; }), vx::IconResult::NoSlot},
+        {"cut in the PE header", cut(pe + 100), vx::IconResult::NoSlot},
+        {"cut in the section table", cut(pe + 248 + 60), vx::IconResult::NoSlot},
+        {"no .rsrc section", with([&](Bytes& b) { b[pe + 248 + 40 + 4] = 'x'; }),
+         vx::IconResult::NoSlot},
         {"resource directory outside the section",
-         with([&](Bytes& b) { SetU32(b, pe + 136, rsrc.VirtualAddress + 0x10000); }), vx::icNoSlot},
-        {"cut in the root directory", cut(rsrc.RawOffset + 8), vx::icNoSlot},
-        {"cut in the data entries", cut(largeEntry + 6), vx::icNoSlot},
+         with([&](Bytes& b) { SetU32(b, pe + 136, rsrc.VirtualAddress + 0x10000); }),
+         vx::IconResult::NoSlot},
+        {"cut in the root directory", cut(rsrc.RawOffset + 8), vx::IconResult::NoSlot},
+        {"cut in the data entries", cut(largeEntry + 6), vx::IconResult::NoSlot},
         {"subdirectory past the end",
-         with([&](Bytes& b) { SetU32(b, iconTypeEntry + 4, 0xFFFFFFF0u); }), vx::icNoSlot},
+         with([&](Bytes& b) { SetU32(b, iconTypeEntry + 4, 0xFFFFFFF0u); }),
+         vx::IconResult::NoSlot},
         {"data entry past the end",
-         with([&](Bytes& b) { SetU32(b, iconTypeEntry + 4, 0x7FFFFFF0u); }), vx::icNoSlot},
+         with([&](Bytes& b) { SetU32(b, iconTypeEntry + 4, 0x7FFFFFF0u); }),
+         vx::IconResult::NoSlot},
         {"icon type loops to the root",
-         with([&](Bytes& b) { SetU32(b, iconTypeEntry + 4, 0x80000000u); }), vx::icNoSlot},
+         with([&](Bytes& b) { SetU32(b, iconTypeEntry + 4, 0x80000000u); }),
+         vx::IconResult::NoSlot},
         {"slot runs past the end", with([&](Bytes& b) {
              SetU32(b, largeEntry,
                     std::uint32_t(rsrc.VirtualAddress + b.size() - rsrc.RawOffset - 100));
          }),
-         vx::icIoFailure},
+         vx::IconResult::IoFailure},
         {"slot before the file", with([&](Bytes& b) { SetU32(b, largeEntry, 0); }),
-         vx::icIoFailure},
-        {"cut in the large slot", cut(SlotOf(original, kLargeSlot) + 10), vx::icIoFailure},
+         vx::IconResult::IoFailure},
+        {"cut in the large slot", cut(SlotOf(original, kLargeSlot) + 10),
+         vx::IconResult::IoFailure},
     };
     UseIcon(MakeIconFile(std::vector<IconRecipe>{{32, 32, 4}}));
     for (const auto& c : cases) {
@@ -235,7 +244,7 @@ TEST(IconWriterRealWorld, RealDeviceProgramsTakeTheIcon) {
         vx::TExeIcon exeIcon;
         exeIcon.Icon = (dir / "author.ico").string();
         vxtest::WriteBytes(exeIcon.Icon, MakeIconFile({large, small}));
-        ASSERT_EQ(exeIcon.ApplyIcon(program, program), vx::icWritten) << c.cabinet;
+        ASSERT_EQ(exeIcon.ApplyIcon(program, program), vx::IconResult::Written) << c.cabinet;
 
         const Bytes after = vxtest::ReadBytes(program);
         ASSERT_EQ(after.size(), original.size()) << c.cabinet;
@@ -283,9 +292,10 @@ TEST(IconWriterMutation, DamagedInputsNeverWriteOutside) {
             continue;
         const Bytes before = exe;
         std::vector<vx::TIconSlot> slots;
-        const int result = vx::ApplyIconImages(exe, parsed, &slots);
-        ASSERT_TRUE(result <= 0 && result >= -12 && (result == 0 || result <= -10)) << result;
-        ++results[result == 0 ? 0 : -result - 9];
+        const vx::IconResult result = vx::ApplyIconImages(exe, parsed, &slots);
+        const int code = static_cast<int>(result);
+        ASSERT_TRUE(code <= 0 && code >= -12 && (code == 0 || code <= -10)) << code;
+        ++results[code == 0 ? 0 : -code - 9];
         ASSERT_EQ(exe.size(), before.size());
         for (std::size_t i = 0; i < exe.size(); ++i) {
             if (exe[i] == before[i])

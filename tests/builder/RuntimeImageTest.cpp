@@ -56,7 +56,8 @@ TEST(RuntimeImage, EverySixteenPairsImageReadsBack) {
         // The icon writer finds both slots.
         for (std::uint32_t slot : {744u, 296u}) {
             std::uint64_t offset = 0;
-            EXPECT_EQ(vx::LocateIconSlot(image.data(), image.size(), slot, true, offset), 0)
+            EXPECT_EQ(vx::LocateIconSlot(image.data(), image.size(), slot, true, offset),
+                      vx::IconResult::Written)
                 << name;
         }
     }

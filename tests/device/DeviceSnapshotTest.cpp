@@ -58,7 +58,7 @@ protected:
     fs::path Build(const Platform& platform, const Names& names) {
         vx::ProjectState project = vx::NewProjectState();
         const std::string file = std::string(VX_EXAMPLES_DIR) + "/hello/Hello.vxp";
-        EXPECT_EQ(vx::LoadProjectFile(project, file), vx::kLoadOk);
+        EXPECT_EQ(vx::LoadProjectFile(project, file), vx::LoadResult::Ok);
         project.Platform = platform.option;
         project.OutputDir = (dir_ / "out").string();
         project.SoftwareName = names.software;

@@ -82,7 +82,7 @@ TEST(SetupRuntimeRead, ExpandsVariablesInTextsAndInstallDir) {
     texts[5] = u"Hello %softwarename% %EDITION% by %CompanyName%";
     recipe.Messages = texts;
     Rig rig(recipe);
-    ASSERT_EQ(rig.runtime.ReadSetupPackage(), kReadOk);
+    ASSERT_EQ(rig.runtime.ReadSetupPackage(), ReadResult::Ok);
     EXPECT_EQ(rig.runtime.InstallDir, u"\\Program Files\\Acme\\Go");
     EXPECT_EQ(rig.Text(5), u"Hello Go Pro by Acme");
     EXPECT_EQ(rig.Text(0), u"Installing Go");
@@ -103,7 +103,7 @@ TEST(SetupRuntimeRead, ExpansionIsCappedWhateverTheVariablesBuild) {
     texts[5] = std::u16string(1000, u'a');
     recipe.Messages = texts;
     Rig rig(recipe);
-    ASSERT_EQ(rig.runtime.ReadSetupPackage(), kReadOk);
+    ASSERT_EQ(rig.runtime.ReadSetupPackage(), ReadResult::Ok);
     EXPECT_EQ(rig.Text(5).size(), vx::device::kMaxExpandedText);
 }
 
@@ -115,10 +115,10 @@ TEST(SetupRuntimeRead, TextsBeyondTheirTotalBoundAreDamage) {
     for (int i : {5, 6, 7})
         texts[i] = std::u16string(vx::format::kMaxSetupTextBytes / 8, u'x'); // a quarter
     recipe.Messages = texts;
-    EXPECT_EQ(Rig(recipe).runtime.ReadSetupPackage(), kReadOk);
+    EXPECT_EQ(Rig(recipe).runtime.ReadSetupPackage(), ReadResult::Ok);
     texts[8] = texts[5];
     recipe.Messages = texts;
-    EXPECT_EQ(Rig(recipe).runtime.ReadSetupPackage(), kReadDamaged);
+    EXPECT_EQ(Rig(recipe).runtime.ReadSetupPackage(), ReadResult::Damaged);
 }
 
 // Damaged packages: the built-in message, and nothing shown or installed.
@@ -139,15 +139,15 @@ TEST(SetupRuntimeRead, DamagedPackagesGiveTheirMessage) {
         const char* name;
         std::vector<std::uint8_t> bytes;
         bool missing;
-        int result;
+        ReadResult result;
         const char16_t* text;
     } cases[] = {
-        {"missing", {}, true, kReadCannotOpen, kCannotOpenText},
-        {"empty", {}, false, kReadNotSetupPackage, kInvalidPackageText},
-        {"wrong magic", wrongMagic, false, kReadNotSetupPackage, kInvalidPackageText},
-        {"offset beyond the file", offsetBeyond, false, kReadDamaged, kOutOfMemoryText},
-        {"setup data cut short", cutShort, false, kReadDamaged, kOutOfMemoryText},
-        {"count beyond the file", nameSize, false, kReadDamaged, kOutOfMemoryText},
+        {"missing", {}, true, ReadResult::CannotOpen, kCannotOpenText},
+        {"empty", {}, false, ReadResult::NotSetupPackage, kInvalidPackageText},
+        {"wrong magic", wrongMagic, false, ReadResult::NotSetupPackage, kInvalidPackageText},
+        {"offset beyond the file", offsetBeyond, false, ReadResult::Damaged, kOutOfMemoryText},
+        {"setup data cut short", cutShort, false, ReadResult::Damaged, kOutOfMemoryText},
+        {"count beyond the file", nameSize, false, ReadResult::Damaged, kOutOfMemoryText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,7 +390,7 @@ TEST(SetupRuntimeInstall, FreeSpaceCuttingEnds) {
     for (const auto& c : cases) {
         Rig rig(ThreePackages(kPageReady));
         rig.device.Folders.insert(u"\\A");
-        ASSERT_EQ(rig.runtime.ReadSetupPackage(), kReadOk);
+        ASSERT_EQ(rig.runtime.ReadSetupPackage(), ReadResult::Ok);
         rig.runtime.InstallDir = c.dir;
         rig.runtime.FreeSpace();
         ASSERT_FALSE(rig.device.FreeAsked.empty());

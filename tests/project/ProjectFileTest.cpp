@@ -82,7 +82,7 @@ void ExpectSameProjectData(const ProjectState& a, const ProjectState& b) {
     EXPECT_EQ(a.Messages, b.Messages);
 }
 
-ProjectState LoadFresh(const fs::path& file, int& code) {
+ProjectState LoadFresh(const fs::path& file, LoadResult& code) {
     ProjectState p = NewProjectState();
     code = LoadProjectFile(p, file.string());
     return p;
@@ -121,9 +121,9 @@ TEST(ProjectFile, RoundTripKeepsEveryStoredField) {
     const ProjectState saved = SampleProject(dir.path());
     const fs::path file = dir / "x.vxp";
     ASSERT_TRUE(SaveProjectFile(saved, file.string()));
-    int code = -1;
+    LoadResult code{};
     const ProjectState loaded = LoadFresh(file, code);
-    ASSERT_EQ(code, kLoadOk);
+    ASSERT_EQ(code, LoadResult::Ok);
     ExpectSameProjectData(loaded, saved);
     for (const auto& p : loaded.Packages) {
         EXPECT_EQ(p->Identified, 0);
@@ -174,9 +174,9 @@ TEST(ProjectFile, PathsFollowAMovedProjectFolder) {
     fs::create_directories(after.parent_path());
     fs::rename(dir / "A", dir / "B" / "deeper");   // moves P ...
     fs::rename(dir / "B" / "deeper" / "P", after); // ... and renames it Q
-    int code = -1;
+    LoadResult code{};
     const ProjectState loaded = LoadFresh(after / "x.vxp", code);
-    ASSERT_EQ(code, kLoadOk);
+    ASSERT_EQ(code, LoadResult::Ok);
     EXPECT_EQ(loaded.IconFile, (after / "icons" / "app.ico").string());
     EXPECT_EQ(loaded.Packages[0]->FileName, (after / "app_arm.cab").string());
     EXPECT_EQ(loaded.Packages[1]->FileName, (after.parent_path() / "shared" / "lib.cab").string());
@@ -204,9 +204,9 @@ TEST(ProjectFile, ProjectMadeOnWindowsOpens) {
                               {0, 1, 0, 0},
                               Wide(u"M")});
     vxtest::WriteBytes(dir / "x.vxp", bytes);
-    int code = -1;
+    LoadResult code{};
     const ProjectState p = LoadFresh(dir / "x.vxp", code);
-    ASSERT_EQ(code, kLoadOk);
+    ASSERT_EQ(code, LoadResult::Ok);
     EXPECT_EQ(p.IconFile, (dir / "i" / "a.ico").string());
     EXPECT_EQ(p.OutputDir, "C:\\Out");
     ASSERT_EQ(p.Packages.size(), 2u);
@@ -222,9 +222,9 @@ TEST(ProjectFile, OptionBytesAreKeptWhateverTheirValue) {
         p.UseDefaultLocation = p.AllowLinks = p.AutoRun = p.IncludedDialogs = p.Platform = v;
         p.Packages.push_back(Package("/p.cab", u"P", v, v, v, v));
         ASSERT_TRUE(SaveProjectFile(p, (dir / "x.vxp").string()));
-        int code = -1;
+        LoadResult code{};
         const ProjectState loaded = LoadFresh(dir / "x.vxp", code);
-        ASSERT_EQ(code, kLoadOk);
+        ASSERT_EQ(code, LoadResult::Ok);
         ExpectSameProjectData(loaded, p);
     }
 }
@@ -233,9 +233,9 @@ TEST(ProjectFile, CannotOpen) {
     TempDir dir;
     fs::create_directories(dir / "folder.vxp");
     for (const fs::path& path : {dir / "missing.vxp", dir / "folder.vxp"}) {
-        int code = -1;
+        LoadResult code{};
         const ProjectState p = LoadFresh(path, code);
-        EXPECT_EQ(code, kLoadCannotOpen) << path;
+        EXPECT_EQ(code, LoadResult::CannotOpen) << path;
         EXPECT_EQ(p.SoftwareName, u"New Software");
     }
 }
@@ -250,11 +250,37 @@ TEST(ProjectFile, NotAProjectFile) {
                                                           {'M', 'Z', 0x90, 0, 3, 0, 0, 0, 4, 0}};
     for (const auto& bytes : files) {
         vxtest::WriteBytes(dir / "x.vxp", bytes);
-        int code = -1;
+        LoadResult code{};
         const ProjectState p = LoadFresh(dir / "x.vxp", code);
-        EXPECT_EQ(code, kLoadNotProject) << bytes.size() << " bytes";
+        EXPECT_EQ(code, LoadResult::NotAProject) << bytes.size() << " bytes";
         EXPECT_EQ(p.Messages.size(), 30u);
     }
+}
+
+// Each failed load tells the user its own message, with its own icon.
+TEST(ProjectFile, LoadFailureMessages) {
+    const struct {
+        LoadResult result;
+        std::u16string text;
+        MsgIcon icon;
+    } cases[] = {
+        {LoadResult::CannotOpen,
+         u"Veltrix could not open your project. This file must be in use for another application.",
+         MsgIcon::Warning},
+        {LoadResult::NotAProject,
+         u"You have selected an invalid Veltrix project. Veltrix cannot open this file.",
+         MsgIcon::Error},
+        {LoadResult::OutOfMemory, u"Out of memory. Veltrix could not open your project.",
+         MsgIcon::Error},
+    };
+    for (const auto& c : cases) {
+        vxtest::RecordingMessages messages;
+        ShowLoadFailure(messages, c.result);
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_TRUE(messages.texts[0] == c.text) << static_cast<int>(c.result);
+        EXPECT_EQ(messages.icons[0], c.icon) << static_cast<int>(c.result);
+    }
+    EXPECT_EQ(std::u16string(LoadResultText(LoadResult::Ok)), u"");
 }
 
 // Every prefix of a real project file loads without harm, and never yields
@@ -271,7 +297,7 @@ TEST(ProjectFile, TruncatedAtEveryLength) {
     for (std::size_t size = 4; size < full.size(); ++size) {
         format::MemorySource source(full.data(), size);
         ProjectState p = NewProjectState();
-        ASSERT_EQ(ReadProject(source, p, folder), kLoadOk) << size;
+        ASSERT_EQ(ReadProject(source, p, folder), LoadResult::Ok) << size;
         ASSERT_LE(p.Packages.size(), saved.Packages.size()) << size;
         ASSERT_LE(p.Messages.size(), saved.Messages.size()) << size;
         // Only the last text read may be cut short.
@@ -297,9 +323,9 @@ TEST(ProjectFile, DataRunningOutKeepsResetValuesAndMakesNothingMore) {
                               Wide(u"/out"),
                               {0, 0}});
     vxtest::WriteBytes(dir / "x.vxp", bytes);
-    int code = -1;
+    LoadResult code{};
     const ProjectState p = LoadFresh(dir / "x.vxp", code);
-    ASSERT_EQ(code, kLoadOk);
+    ASSERT_EQ(code, LoadResult::Ok);
     EXPECT_EQ(p.SoftwareName, u"S");
     EXPECT_EQ(p.OutputDir, "/out");
     EXPECT_EQ(p.UseDefaultLocation, 0);
@@ -313,7 +339,7 @@ TEST(ProjectFile, DataRunningOutKeepsResetValuesAndMakesNothingMore) {
     // Cut inside the counts: what is there is kept, nothing else is made.
     vxtest::WriteBytes(dir / "y.vxp", Bytes({kMagic, {2, 0}}));
     const ProjectState q = LoadFresh(dir / "y.vxp", code);
-    ASSERT_EQ(code, kLoadOk);
+    ASSERT_EQ(code, LoadResult::Ok);
     EXPECT_TRUE(q.Packages.empty());
     EXPECT_TRUE(q.Messages.empty());
     EXPECT_EQ(q.SoftwareName, u"");
@@ -342,14 +368,14 @@ TEST(ProjectFile, LyingCountsAndLengths) {
     };
     for (const auto& c : cases) {
         vxtest::WriteBytes(dir / "x.vxp", c.bytes);
-        int code = -1;
+        LoadResult code{};
         const ProjectState p = LoadFresh(dir / "x.vxp", code);
-        EXPECT_EQ(code, kLoadOk) << c.what;
+        EXPECT_EQ(code, LoadResult::Ok) << c.what;
         EXPECT_EQ(p.Packages.size(), c.packages) << c.what;
         EXPECT_EQ(p.Messages.size(), c.messages) << c.what;
     }
     vxtest::WriteBytes(dir / "x.vxp", cases[2].bytes);
-    int code = -1;
+    LoadResult code{};
     EXPECT_EQ(LoadFresh(dir / "x.vxp", code).Messages.at(0), u"a");
     vxtest::WriteBytes(dir / "x.vxp", cases[3].bytes);
     EXPECT_EQ(LoadFresh(dir / "x.vxp", code).SoftwareName, u"x");
@@ -361,7 +387,7 @@ TEST(ProjectFile, EmptyOutputDirIsAZeroLengthText) {
     ASSERT_TRUE(SaveProjectFile(p, (dir / "x.vxp").string()));
     ProjectState loaded = NewProjectState();
     loaded.OutputDir = "/before";
-    EXPECT_EQ(LoadProjectFile(loaded, (dir / "x.vxp").string()), kLoadOk);
+    EXPECT_EQ(LoadProjectFile(loaded, (dir / "x.vxp").string()), LoadResult::Ok);
     EXPECT_EQ(loaded.OutputDir, "");
 }
 
@@ -387,7 +413,7 @@ TEST(ProjectFile, ProgressCountsEveryStepBothWays) {
     vxtest::RecordingProgressSink writing, reading;
     ASSERT_TRUE(SaveProjectFile(saved, (dir / "x.vxp").string(), &writing));
     ProjectState loaded = NewProjectState();
-    ASSERT_EQ(LoadProjectFile(loaded, (dir / "x.vxp").string(), &reading), kLoadOk);
+    ASSERT_EQ(LoadProjectFile(loaded, (dir / "x.vxp").string(), &reading), LoadResult::Ok);
     SetPaintMessagesHook(nullptr);
     EXPECT_EQ(writing.max, steps);
     EXPECT_EQ(writing.positions, expected);
@@ -515,7 +541,7 @@ TEST_F(FailedSave, ReadOnlyFileIsNotReplacedAndLoadsReadOnly) {
     ExpectOldFileIntact();
     const Outcome readOnly = RunUnprivileged(file_, [&] {
         ProjectState p = NewProjectState();
-        return LoadProjectFile(p, file_.string()) == kLoadOk && p.ProjectReadOnly == 1;
+        return LoadProjectFile(p, file_.string()) == LoadResult::Ok && p.ProjectReadOnly == 1;
     });
     EXPECT_EQ(readOnly, Outcome::True);
 }
@@ -532,7 +558,7 @@ TEST(ProjectFile, SaveReplacesAndKeepsPermissionsAndLinks) {
     EXPECT_TRUE(fs::is_symlink(dir / "link.vxp"));
     EXPECT_EQ(fs::status(real).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    int code = -1;
+    LoadResult code{};
     EXPECT_EQ(LoadFresh(real, code).SoftwareName, u"Second");
     EXPECT_FALSE(SaveProjectFile(p, dir.path().string())) << "a folder is not replaced";
 }

@@ -53,6 +53,17 @@ struct RecordingProgressSink : vx::ProgressSink {
     void SetPosition(std::uint32_t p) override { positions.push_back(p); }
 };
 
+// Message boxes that keep what they were shown and answer Ok.
+struct RecordingMessages : vx::UserMessages {
+    std::vector<std::u16string> texts;
+    std::vector<vx::MsgIcon> icons;
+    vx::MsgAnswer Show(const std::u16string& text, vx::MsgIcon icon, vx::MsgButtons) override {
+        texts.push_back(text);
+        icons.push_back(icon);
+        return vx::MsgAnswer::Ok;
+    }
+};
+
 // Deterministic pseudo-random bytes for payloads.
 std::vector<std::uint8_t> PseudoRandomBytes(std::size_t size, std::uint32_t seed);
 

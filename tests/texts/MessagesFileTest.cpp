@@ -164,7 +164,7 @@ TEST(ImportMessages, ExportedFileRestoresEveryMessage) {
         auto project = vx::NewProjectState();
         for (auto& m : project.Messages)
             m = u"changed";
-        ASSERT_EQ(vx::ImportMessages(file, project), vx::kImportRead);
+        ASSERT_EQ(vx::ImportMessages(file, project), vx::ImportResult::Read);
         for (int i = 0; i < vx::kMessageCount; ++i) {
             if (vx::kRichTextTable[i])
                 EXPECT_EQ(project.Messages[i], vx::PlainTextToRichText(vx::RichTextToPlainText(
@@ -181,7 +181,7 @@ TEST(ImportMessages, RichMessageComesBackAsOneParagraphPerLine) {
     const auto original = vx::NewProjectState();
     ASSERT_TRUE(vx::ExportMessagesAnsi((dir / "m.txt").string(), original));
     auto project = vx::NewProjectState();
-    ASSERT_EQ(vx::ImportMessages((dir / "m.txt").string(), project), vx::kImportRead);
+    ASSERT_EQ(vx::ImportMessages((dir / "m.txt").string(), project), vx::ImportResult::Read);
 
     const std::string f = "<font face=\"Tahoma\" size=\"2\">";
     const std::string expected =
@@ -241,7 +241,7 @@ TEST(ImportMessages, ReadsEntriesAndSkipsWhatIsMalformed) {
         WriteText(dir / "in.txt", c.file);
         auto project = vx::NewProjectState();
         const auto before = project.Messages;
-        ASSERT_EQ(vx::ImportMessages((dir / "in.txt").string(), project), vx::kImportRead)
+        ASSERT_EQ(vx::ImportMessages((dir / "in.txt").string(), project), vx::ImportResult::Read)
             << c.what;
         auto expected = before;
         for (const auto& [index, text] : c.changed)
@@ -255,21 +255,40 @@ TEST(ImportMessages, UnicodeFile) {
     // An odd last byte is no character.
     WriteText(dir / "in.txt", Utf16Le(u"<msg.2>\r\n\u041f\u20ac\r\n</msg.2>") + "x");
     auto project = vx::NewProjectState();
-    ASSERT_EQ(vx::ImportMessages((dir / "in.txt").string(), project), vx::kImportRead);
+    ASSERT_EQ(vx::ImportMessages((dir / "in.txt").string(), project), vx::ImportResult::Read);
     EXPECT_EQ(project.Messages[1], u"\u041f\u20ac");
 }
 
+// A failed import changes no message and tells the user why.
 TEST(ImportMessages, FailuresLeaveTheMessages) {
     TempDir dir;
+    // A file too large to take into memory; sparse, so it costs no disk.
+    std::ofstream((dir / "huge.txt").string()) << "<msg.2>\r\nX\r\n</msg.2>";
+    vxtest::fs::resize_file(dir / "huge.txt", vx::kMaxMessagesFileSize + 1);
+    const std::u16string cannotOpen = u"Veltrix could not open the messages' text file. This "
+                                      u"file must be in use for another application.";
+    const struct {
+        vxtest::fs::path file;
+        vx::ImportResult result;
+        std::u16string text;
+        vx::MsgIcon icon;
+    } cases[] = {
+        {dir / "missing.txt", vx::ImportResult::CannotOpen, cannotOpen, vx::MsgIcon::Warning},
+        {dir.path(), vx::ImportResult::CannotOpen, cannotOpen, vx::MsgIcon::Warning},
+        {dir / "huge.txt", vx::ImportResult::NoMemory,
+         u"Out of memory. Veltrix could not open the messages' text file.", vx::MsgIcon::Error},
+    };
     auto project = vx::NewProjectState();
     const auto before = project.Messages;
-    EXPECT_EQ(vx::ImportMessages((dir / "missing.txt").string(), project), vx::kImportCannotOpen);
-    EXPECT_EQ(vx::ImportMessages(dir.path().string(), project), vx::kImportCannotOpen);
-    {
-        // A file too large to take into memory; sparse, so it costs no disk.
-        std::ofstream((dir / "huge.txt").string()) << "<msg.2>\r\nX\r\n</msg.2>";
-        vxtest::fs::resize_file(dir / "huge.txt", vx::kMaxMessagesFileSize + 1);
-        EXPECT_EQ(vx::ImportMessages((dir / "huge.txt").string(), project), vx::kImportNoMemory);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const vx::ImportResult result = vx::ImportMessages(c.file.string(), project);
+        EXPECT_EQ(result, c.result);
+        vxtest::RecordingMessages messages;
+        vx::ShowImportFailure(messages, result);
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_TRUE(messages.texts[0] == c.text);
+        EXPECT_EQ(messages.icons[0], c.icon);
     }
     EXPECT_EQ(project.Messages, before);
 }
@@ -304,7 +323,7 @@ TEST(ImportMessages, AnyFileImportsWithoutHarm) {
         }
         WriteText(path, file);
         auto project = vx::NewProjectState();
-        ASSERT_EQ(vx::ImportMessages(path, project), vx::kImportRead);
+        ASSERT_EQ(vx::ImportMessages(path, project), vx::ImportResult::Read);
         ASSERT_EQ(project.Messages.size(), 30u);
     }
 }

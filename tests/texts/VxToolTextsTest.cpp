@@ -72,7 +72,7 @@ protected:
 
 TEST_F(VxtoolMessages, ExportWritesTheFileOfTheProject) {
     auto project = vx::NewProjectState();
-    ASSERT_EQ(vx::LoadProjectFile(project, projectPath()), vx::kLoadOk);
+    ASSERT_EQ(vx::LoadProjectFile(project, projectPath()), vx::LoadResult::Ok);
     ASSERT_TRUE(vx::ExportMessagesAnsi((dir_ / "expected.txt").string(), project));
     ASSERT_TRUE(vx::ExportMessagesUnicode((dir_ / "expected-u.txt").string(), project));
 
@@ -96,7 +96,7 @@ TEST_F(VxtoolMessages, ImportSavesTheProject) {
               "<msg.5>\r\nAbbrechen\r\n</msg.5>\r\n\r\n<msg.7>\r\nHallo\r\n</msg.7>");
     ASSERT_EQ(Vxtool("import-messages " + Q(projectPath()) + " " + Q(dir_ / "in.txt")).status, 0);
     auto project = vx::NewProjectState();
-    ASSERT_EQ(vx::LoadProjectFile(project, projectPath()), vx::kLoadOk);
+    ASSERT_EQ(vx::LoadProjectFile(project, projectPath()), vx::LoadResult::Ok);
     EXPECT_EQ(project.Messages[1], u"Weiter \u20ac");
     EXPECT_EQ(project.Messages[4], u"Abbrechen");
     EXPECT_EQ(project.Messages[6], vx::PlainTextToRichText(u"Hallo"));

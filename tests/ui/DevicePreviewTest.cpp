@@ -60,7 +60,7 @@ private:
         fs::remove_all(copy / "output");
         fs::create_directory(copy / "output");
         const std::string vxp = (copy / "Hello.vxp").string();
-        QCOMPARE(vx::LoadProjectFile(shell.project, vxp), vx::kLoadOk);
+        QCOMPARE(vx::LoadProjectFile(shell.project, vxp), vx::LoadResult::Ok);
         shell.project.ProjectFile = vxp;
     }
     fs::path ExampleOutput() const { return fs::path(dir_.path().toStdString()) / "hello/output"; }

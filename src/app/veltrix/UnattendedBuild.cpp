@@ -23,7 +23,7 @@ std::string UnattendedBuildPath(const std::vector<std::string>& args) {
 int RunUnattendedBuild(const std::string& projectPath, BuildProgress& progress,
                        UserMessages& messages, const BuildOptions& options) {
     ProjectState project = NewProjectState();
-    if (const int result = LoadProjectFile(project, projectPath); result != kLoadOk) {
+    if (const LoadResult result = LoadProjectFile(project, projectPath); result != LoadResult::Ok) {
         ShowLoadFailure(messages, result);
         return kExitCannotOpen;
     }

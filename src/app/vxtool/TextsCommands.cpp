@@ -66,8 +66,8 @@ void Say(const std::u16string& text, MsgIcon icon) {
 
 // Opens the project; a failure is told on stderr in the program's words.
 bool LoadProject(const std::string& path, ProjectState& project) {
-    const int result = LoadProjectFile(project, path);
-    if (result == kLoadOk)
+    const LoadResult result = LoadProjectFile(project, path);
+    if (result == LoadResult::Ok)
         return true;
     ConsoleMessages messages;
     ShowLoadFailure(messages, result);
@@ -121,16 +121,10 @@ int RunImportMessages(const std::vector<std::string>& args) {
     ProjectState project = NewProjectState();
     if (!LoadProject(args[0], project))
         return kExitFailure;
-    switch (ImportMessages(args[1], project)) {
-    case kImportRead:
-        break;
-    case kImportCannotOpen:
-        Say(u"Veltrix could not open the messages' text file. This file must be in use for "
-            u"another application.",
-            MsgIcon::Warning);
-        return kExitFailure;
-    default:
-        Say(u"Out of memory. Veltrix could not open the messages' text file.", MsgIcon::Error);
+    if (const ImportResult result = ImportMessages(args[1], project);
+        result != ImportResult::Read) {
+        ConsoleMessages messages;
+        ShowImportFailure(messages, result);
         return kExitFailure;
     }
     if (!SaveProjectFile(project, args[0])) {
