@@ -397,7 +397,7 @@ TEST(ProjectFile, EmptyIconPathStaysEmpty) {
     p.IconFile.clear();
     ASSERT_TRUE(SaveProjectFile(p, (dir / "x.vxp").string()));
     ProjectState loaded = NewProjectState();
-    EXPECT_EQ(LoadProjectFile(loaded, (dir / "x.vxp").string()), kLoadOk);
+    EXPECT_EQ(LoadProjectFile(loaded, (dir / "x.vxp").string()), LoadResult::Ok);
     EXPECT_EQ(loaded.IconFile, "");
 }
 
