@@ -6,7 +6,7 @@
 #include "device/emulator/EmulatorRun.h"
 #include "project/SystemFuncs.h"
 #ifdef VX_DEVICE_GUI
-#include "device/emulator/GuiDevice.h"
+#include "device/emulator/WindowModule.h"
 #endif
 
 #include <iostream>
@@ -23,7 +23,10 @@ static int ProgramMain(int argc, char** argv) {
     }
     vx::device::GuiRunner gui;
 #ifdef VX_DEVICE_GUI
-    gui = [&](auto&&... a) { return vx::device::RunGuiDevice(argc, argv, a...); };
+    if (options.Gui && !(gui = vx::device::LoadWindowModule(argc, argv, error))) {
+        std::cerr << "veltrix-device: cannot show the window: " << error << "\n";
+        return 2;
+    }
 #endif
     return vx::device::RunEmulator(options, vx::device::ReadCabinetPlan, std::cout, std::cerr, gui);
 }
