@@ -49,6 +49,16 @@ const DeviceFolder::Listings::Entry& DeviceFolder::Listings::Find(const fs::path
     return at->second;
 }
 
+bool DeviceFolder::Listings::ResolvesInside(const fs::path& folder, const fs::path& root) {
+    const auto [at, added] = inside_.try_emplace(folder.string(), false);
+    if (added) {
+        std::error_code ec;
+        const fs::path resolved = fs::weakly_canonical(folder, ec);
+        at->second = !ec && IsInside(resolved, root);
+    }
+    return at->second;
+}
+
 std::optional<fs::path> DeviceFolder::Map(std::u16string_view devicePath) const {
     Listings listings;
     return Map(devicePath, listings);
@@ -75,9 +85,10 @@ std::optional<fs::path> DeviceFolder::Map(std::u16string_view devicePath,
             return std::nullopt;
         host = entry.path;
     }
-    std::error_code ec;
-    const fs::path resolved = fs::weakly_canonical(host, ec);
-    if (ec || !IsInside(resolved, canonicalRoot_))
+    // The last name is neither a link nor "..", so the path resolves inside
+    // the device exactly when its folder does.
+    const fs::path folder = host == root_ ? host : host.parent_path();
+    if (!listings.ResolvesInside(folder, canonicalRoot_))
         return std::nullopt;
     return host;
 }

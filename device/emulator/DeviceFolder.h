@@ -42,12 +42,15 @@ public:
         bool link = false;
     };
     const Entry& Find(const std::filesystem::path& folder, const std::u16string& name);
+    // Whether folder, its links resolved, lies within root (resolved).
+    bool ResolvesInside(const std::filesystem::path& folder, const std::filesystem::path& root);
 
 private:
     using Folder = std::unordered_map<std::u16string, Entry>; // by upper-case name
     Folder& List(const std::filesystem::path& folder);
 
     std::unordered_map<std::string, Folder> folders_;
+    std::unordered_map<std::string, bool> inside_;
 };
 
 // Joins device paths with one "\" between them.

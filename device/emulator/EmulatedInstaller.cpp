@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vx::device {
 
@@ -131,12 +132,14 @@ bool EmulatedInstaller::WriteFiles(const InstallPlan& plan, const std::vector<st
     for (std::size_t i = 0; i < hosts.size(); ++i)
         lastOf[hosts[i]] = i;
     std::vector<std::size_t> created;
+    std::unordered_set<std::string> folders; // made already
     const OpenPlanFile open = [&](std::size_t index) -> std::unique_ptr<DeviceFile> {
         const fs::path host = hosts[index];
         if (lastOf[hosts[index]] != index)
             return std::make_unique<DiscardedFile>();
         std::error_code ec;
-        fs::create_directories(host.parent_path(), ec);
+        if (folders.insert(host.parent_path().string()).second)
+            fs::create_directories(host.parent_path(), ec);
         const bool existed = fs::exists(host, ec);
         auto file = CreateHostFile(host);
         if (!file)
