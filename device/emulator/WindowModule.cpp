@@ -1,6 +1,7 @@
 #include "device/emulator/WindowModule.h"
 
 #include "device/emulator/GuiDevice.h"
+#include "project/SystemFuncs.h"
 
 #include <filesystem>
 
@@ -13,9 +14,8 @@ namespace {
 // The module's place is fixed relative to the program's folder, in the build
 // tree as in an installation.
 std::filesystem::path ModulePath() {
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return program.parent_path() / VX_WINDOW_MODULE_FROM_BIN / "veltrix-device-window.so";
+    return std::filesystem::path(ProgramDir()) / VX_WINDOW_MODULE_FROM_BIN /
+           "veltrix-device-window.so";
 }
 
 } // namespace

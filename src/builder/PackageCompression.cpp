@@ -128,6 +128,10 @@ ByteStatistics StatisticsOf(const std::uint8_t* data, std::size_t size) {
     return s;
 }
 
+bool IsCompressed(const ByteStatistics& statistics, std::size_t size) {
+    return statistics.bits >= kCompressedBitsPerByte * static_cast<double>(size);
+}
+
 std::uint32_t Load32(const std::uint8_t* p) {
     std::uint32_t v;
     std::memcpy(&v, p, sizeof v);
@@ -325,15 +329,14 @@ bool LooksLikeText(const std::uint8_t* data, std::size_t size) {
 }
 
 bool LooksCompressed(const std::uint8_t* data, std::size_t size) {
-    return size != 0 &&
-           StatisticsOf(data, size).bits >= kCompressedBitsPerByte * static_cast<double>(size);
+    return size != 0 && IsCompressed(StatisticsOf(data, size), size);
 }
 
 int DeflateLevelFor(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return kTextDeflateLevel;
     const ByteStatistics statistics = StatisticsOf(data, size);
-    if (statistics.bits < kCompressedBitsPerByte * static_cast<double>(size))
+    if (!IsCompressed(statistics, size))
         return LooksLikeText(data, size) ? kTextDeflateLevel : kDataDeflateLevel;
     // What deflate would save, roughly: the Huffman code's saving plus the
     // repeated strings', which are only looked for while storing is still in
