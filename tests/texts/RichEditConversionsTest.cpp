@@ -62,11 +62,31 @@ std::string WithoutTabs(std::string text) {
     return text;
 }
 
+// Where a restored character changes more than itself.
+struct Changed {
+    const char* name;
+    const char* why;
+    std::string html;
+};
+
+const Changed kChanged[] = {
+    {"tab inside a link", "the tab reaches the plain text, and a tab ends a link's word",
+     "<p><font face=\"Tahoma\" size=\"2\"><a href=\"www.ab\">www.ab</a>\t.com x</font></p>\r\n"},
+};
+
+std::string ExpectedHtml(const Recorded& r) {
+    for (const Changed& c : kChanged)
+        if (r.name == c.name)
+            return c.html;
+    return r.html;
+}
+
 TEST(RichEditConversions, ConvertAsRecorded) {
     const std::vector<Recorded> all = ReadRecorded();
     ASSERT_GT(all.size(), 100u) << "data/RichEditConversions.txt not found or cut short";
     for (const Recorded& r : all) {
-        EXPECT_EQ(vx::WideToUtf8(vx::RichTextToHTML(r.rtf, true, vx::IsSetupVariable)), r.html)
+        EXPECT_EQ(vx::WideToUtf8(vx::RichTextToHTML(r.rtf, true, vx::IsSetupVariable)),
+                  ExpectedHtml(r))
             << r.name;
         EXPECT_EQ(vx::WideToUtf8(vx::RichTextToHTML(r.rtf, false, vx::IsSetupVariable)),
                   r.htmlNoLinks)
