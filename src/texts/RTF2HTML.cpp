@@ -683,6 +683,9 @@ std::u16string PlainTextToRichText(std::u16string_view plain) {
             if (c == u'\r' && i + 1 < plain.size() && plain[i + 1] == u'\n')
                 ++i;
             body += u"\\par ";
+        } else if (c == u'\t') {
+            // A tab byte would be dropped with the other control bytes.
+            body += u"\\tab ";
         } else if (c == u'\\' || c == u'{' || c == u'}') {
             body += u'\\';
             body += c;

@@ -229,13 +229,15 @@ TEST(PlainTextToRichText, WritesTheFixedFrame) {
 }
 
 TEST(PlainTextToRichText, TextSurvivesTheRoundTrip) {
-    // Markup characters are escaped, characters outside the code page are
-    // written as "\u", lone line breaks of other systems count as breaks.
+    // Markup characters are escaped, tabs written as "\tab", characters
+    // outside the code page as "\u", lone line breaks of other systems count
+    // as breaks.
     const std::u16string texts[] = {
         u"C:\\Program Files\\{App}",
         u"caf\u00e9 \u20ac \u2019quoted\u2019",
         u"\u041f\u0440\u0438\u0432\u0435\u0442 \U0001F600",
         u"a\r\n\r\nb",
+        u"\tName:\tvalue\t",
         u"%SoftwareName% <1> & \"2\"",
     };
     for (const auto& text : texts)
