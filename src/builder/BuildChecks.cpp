@@ -140,23 +140,20 @@ bool CheckPackageFiles(const ProjectState& project, UserMessages* messages, Prog
     return true;
 }
 
-bool CheckBeforeBuild(const ProjectState& project, UserMessages* messages,
-                      const TBuildGateShell& shell, ProgressSink* progress, StatusSink* status) {
+BuildGate CheckBeforeBuild(const ProjectState& project, UserMessages* messages,
+                           ProgressSink* progress, StatusSink* status,
+                           const ShowFilesNotFound& showMissing) {
     switch (CheckBuildSettings(project, messages)) {
     case SettingsResult::NoOutputDir:
-        if (shell.goToStep)
-            shell.goToStep(TWizardStep::BuildInformation);
-        if (shell.focusOutputDir)
-            shell.focusOutputDir();
-        return false;
+        return BuildGate::NoOutputDir;
     case SettingsResult::NoPackages:
-        if (shell.goToStep)
-            shell.goToStep(TWizardStep::Packages);
-        return false;
+        return BuildGate::NoPackages;
     case SettingsResult::Ok:
         break;
     }
-    return !CheckPackageFiles(project, messages, progress, status, shell.showFilesNotFound);
+    return CheckPackageFiles(project, messages, progress, status, showMissing)
+               ? BuildGate::FilesMissing
+               : BuildGate::Ready;
 }
 
 } // namespace vx

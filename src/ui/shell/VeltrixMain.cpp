@@ -109,7 +109,8 @@ public:
     void ReportError(const std::u16string& text, const std::u16string& detail) override {
         form_.Messages().Show(ErrorWithDetail(text, detail), MsgIcon::Error);
     }
-    void GoToStep(TWizardStep step) override { form_.GoToStep(step, true); }
+    void BuildFailed() override { form_.GoToStep(TWizardStep::MainInformation, true); }
+    void ShowSummary() override { form_.GoToStep(TWizardStep::SetupInformation, true); }
 
 private:
     TVeltrixMainForm& form_;
@@ -632,21 +633,23 @@ void TVeltrixMainForm::LoadStep(TWizardStep step) {
 
 bool TVeltrixMainForm::CanEnterStep(TWizardStep step) {
     if (step == TWizardStep::BuildSetup) {
-        TBuildGateShell gate;
-        gate.goToStep = [this](TWizardStep target) {
-            // The page is filled from the project before it is shown, so
-            // controls left over from another project are never stored.
-            LoadStep(target);
-            GoToStep(target, true);
-        };
-        gate.focusOutputDir = [this] { pgBuildInfo->OutputDirField()->setFocus(); };
-        gate.showFilesNotFound = [this](const std::vector<std::string>& missing) {
-            ShowFilesNotFoundForm(missing, this);
-        };
         progress_->Begin(u"Checking included packages...", project_.Packages.size());
-        const bool ok = CheckBeforeBuild(project_, &messages_, gate, progress_.get(), nullptr);
+        const BuildGate gate = CheckBeforeBuild(project_, &messages_, progress_.get(), nullptr,
+                                                [this](const std::vector<std::string>& missing) {
+                                                    ShowFilesNotFoundForm(missing, this);
+                                                });
         progress_->End();
-        return ok;
+        // The page is filled from the project before it is shown, so
+        // controls left over from another project are never stored.
+        if (gate == BuildGate::NoOutputDir) {
+            LoadStep(TWizardStep::BuildInformation);
+            GoToStep(TWizardStep::BuildInformation, true);
+            pgBuildInfo->OutputDirField()->setFocus();
+        } else if (gate == BuildGate::NoPackages) {
+            LoadStep(TWizardStep::Packages);
+            GoToStep(TWizardStep::Packages, true);
+        }
+        return gate == BuildGate::Ready;
     }
     if (step == TWizardStep::SetupInformation) {
         if (project_.SetupBuilt)
