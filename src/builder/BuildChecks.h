@@ -20,6 +20,11 @@ bool IsPackageInProject(const ProjectState& project, const std::string& path);
 // "All" packages).
 bool HasPackagesFor(const ProjectState& project, TPackageProcessor code);
 
+// Reads the name and processor of the package's file into DetectedName and
+// DetectedProcessor, and marks it identified. A file that is no package gets
+// its file name and ppInvalid, and false.
+bool IdentifyPackageFile(TPACKAGEFILE& package);
+
 // Identifies the package again when forced or not yet identified, then
 // adopts the detected processor unless the author fixed it. True when
 // Processor changed.

@@ -28,7 +28,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -73,10 +72,6 @@ struct WaitCursor {
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-QString FileNamePart(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).fileName();
-}
 
 } // namespace
 
@@ -709,12 +704,9 @@ void TVeltrixMainForm::RunBuild() {
     btnBack->setEnabled(false);
     btnNext->setEnabled(false);
     progress_->Begin(IdleStatusLine(), 100);
-    // A relative output folder (a project written by hand or elsewhere) lies
-    // beside the project file, as in the unattended build, not wherever the
-    // program was started. The project keeps the folder as it was stored.
+    // The project keeps the output folder as it was stored.
     const std::string storedOutputDir = project_.OutputDir;
-    if (!storedOutputDir.empty() && storedOutputDir.front() != '/' && !project_.ProjectFile.empty())
-        project_.OutputDir = ProjectFolderOf(project_.ProjectFile) + storedOutputDir;
+    project_.OutputDir = OutputFolderBesideProject(project_.ProjectFile, storedOutputDir);
     BuildSetup(project_, *buildView_, true);
     project_.OutputDir = storedOutputDir;
     progress_->End();
@@ -812,7 +804,7 @@ bool TVeltrixMainForm::OpenProject(const std::string& askedPath, bool askSave) {
             ShowStep(TWizardStep::MainInformation);
         FModified = false;
         SetSaveEnabled(false);
-        SetTitle(QStringLiteral("[%1]").arg(FileNamePart(path)));
+        SetTitle(QStringLiteral("[%1]").arg(QString::fromStdString(ExtractFileName(path))));
         return true;
     }
     ShowLoadFailure(messages_, result);
@@ -856,7 +848,7 @@ bool TVeltrixMainForm::SaveProject(bool ask, bool saveAs) {
     UpdateRecentMenu();
     FModified = false;
     SetSaveEnabled(false);
-    SetTitle(QStringLiteral("[%1]").arg(FileNamePart(target)));
+    SetTitle(QStringLiteral("[%1]").arg(QString::fromStdString(ExtractFileName(target))));
     return true;
 }
 
