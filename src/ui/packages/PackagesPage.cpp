@@ -7,6 +7,7 @@
 #include "ui/common/FileDialogs.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/PageParts.h"
+#include "ui/common/WaitCursor.h"
 #include "ui/common/WindowProgress.h"
 #include "ui/packages/InvalidPackageErrorForm.h"
 #include "ui/packages/PackagePictures.h"
@@ -102,14 +103,6 @@ private:
 };
 
 // The hourglass for a short command without progress.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 // The two questions of one Add command: made at their first use, freed when

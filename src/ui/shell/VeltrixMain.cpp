@@ -7,6 +7,8 @@
 #include "project/ProjectFile.h"
 #include "project/SystemFuncs.h"
 #include "ui/common/FileDialogs.h"
+#include "ui/common/PageParts.h"
+#include "ui/common/WaitCursor.h"
 #include "ui/common/WindowProgress.h"
 #include "ui/information/BuildInfoPage.h"
 #include "ui/information/MainInfoPage.h"
@@ -61,17 +63,10 @@ TWizardStep StepOf(int number) {
     return static_cast<TWizardStep>(number);
 }
 
+// A menu or toolbar picture.
 QIcon Glyph(const char* name) {
-    return QIcon(QStringLiteral(":/veltrix/shell/glyph-%1.png").arg(name));
+    return QIcon(UiPicture(QStringLiteral("shell/glyph-%1").arg(name)));
 }
-
-// An hourglass for as long as it lives.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -455,14 +450,13 @@ void TVeltrixMainForm::CreateNavigationBar() {
     barManager = new TNavigationBar(this);
     barManager->setObjectName("barManager");
     barManager->AddGroup(tr("Project Settings"),
-                         {{tr("Main Information"), ":/veltrix/shell/nav-main.png"},
-                          {tr("Setup Messages"), ":/veltrix/shell/nav-messages.png"},
-                          {tr("Setup Dialogs"), ":/veltrix/shell/nav-dialogs.png"},
-                          {tr("Windows CE Packages"), ":/veltrix/shell/nav-packages.png"}});
-    barManager->AddGroup(tr("Build"),
-                         {{tr("Build Information"), ":/veltrix/shell/nav-buildinfo.png"},
-                          {tr("Build Setup"), ":/veltrix/shell/nav-buildsetup.png"},
-                          {tr("Setup Information"), ":/veltrix/shell/nav-setupinfo.png"}});
+                         {{tr("Main Information"), "shell/nav-main"},
+                          {tr("Setup Messages"), "shell/nav-messages"},
+                          {tr("Setup Dialogs"), "shell/nav-dialogs"},
+                          {tr("Windows CE Packages"), "shell/nav-packages"}});
+    barManager->AddGroup(tr("Build"), {{tr("Build Information"), "shell/nav-buildinfo"},
+                                       {tr("Build Setup"), "shell/nav-buildsetup"},
+                                       {tr("Setup Information"), "shell/nav-setupinfo"}});
     // Dragged, the bar is 60 to 240 wide or collapsed; the Project Manager
     // command hides it (width 0).
     barManager->setMinimumWidth(kBarMinWidth);
