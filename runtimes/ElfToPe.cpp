@@ -130,7 +130,8 @@ Elf ReadElf(const Bytes& bytes) {
             throw Failure{"unexpected ELF symbol table"};
         const ElfSection& strings = elf.sections[s.link];
         for (std::uint32_t at = s.offset; at + 16 <= s.offset + s.size; at += 16)
-            elf.symbols.push_back({r.Str(strings.offset + r.U32(at)), r.U32(at + 4), r.U16(at + 14)});
+            elf.symbols.push_back(
+                {r.Str(strings.offset + r.U32(at)), r.U32(at + 4), r.U16(at + 14)});
     }
     for (const auto& s : elf.sections) {
         if (s.type != kShtRel && s.type != kShtRela)
@@ -218,8 +219,8 @@ private:
                 pe.characteristics = 0xC0000080; // uninitialised data, read, write
             } else {
                 pe.data.assign(bytes_.begin() + s->offset, bytes_.begin() + s->offset + s->size);
-                pe.characteristics = (s->flags & kShfExec)    ? 0x60000020 // code, execute, read
-                                     : (s->flags & kShfWrite) ? 0xC0000040 // data, read, write
+                pe.characteristics = (s->flags & kShfExec)    ? 0x60000020  // code, execute, read
+                                     : (s->flags & kShfWrite) ? 0xC0000040  // data, read, write
                                                               : 0x40000040; // data, read
             }
             next = AlignUp(s->addr + s->size, kSectionAlign);
@@ -227,7 +228,7 @@ private:
         }
         if (sections_.empty())
             throw Failure{"no sections to load"};
-        if (elf_.entry < base_ + kSectionAlign || !Locate(elf_.entry - base_, 4))
+        if (elf_.entry < base_ + kSectionAlign || !Locate(elf_.entry - base_, 4).first)
             throw Failure{"the entry point lies outside the sections"};
     }
 
@@ -297,7 +298,7 @@ private:
         std::uint32_t rva;
     };
     struct Library {
-        std::string name; // "COREDLL.dll"
+        std::string name;      // "COREDLL.dll"
         std::uint32_t end = 0; // the zero word after its slots
         std::vector<Slot> slots;
     };
@@ -389,7 +390,8 @@ private:
             put32(desc + 12, name);
             put32(desc + 16, libs[l].slots.front().rva);
         }
-        last.virtualSize = std::max<std::uint32_t>(last.virtualSize, static_cast<std::uint32_t>(d.size()));
+        last.virtualSize =
+            std::max<std::uint32_t>(last.virtualSize, static_cast<std::uint32_t>(d.size()));
         iatRva_ = libs.front().slots.front().rva;
         iatSize_ = libs.back().end + 4 - iatRva_;
     }
@@ -463,7 +465,8 @@ private:
         std::uint32_t fileAt = kHeadersSize;
         for (std::size_t i = 0; i < sections_.size(); ++i) {
             const PeSection& s = sections_[i];
-            const std::uint32_t raw = AlignUp(static_cast<std::uint32_t>(s.data.size()), kFileAlign);
+            const std::uint32_t raw =
+                AlignUp(static_cast<std::uint32_t>(s.data.size()), kFileAlign);
             const std::size_t h = sectionTable + 40 * i;
             for (std::size_t k = 0; k < s.name.size(); ++k)
                 out[h + k] = static_cast<std::uint8_t>(s.name[k]);
@@ -505,7 +508,7 @@ private:
         put16(opt + 50, options_.SubsystemMinor);
         put32(opt + 56, AlignUp(last.rva + last.virtualSize, kSectionAlign));
         put32(opt + 60, kHeadersSize);
-        put16(opt + 68, 9); // Windows CE GUI
+        put16(opt + 68, 9);       // Windows CE GUI
         put32(opt + 72, 0x10000); // stack reserve
         put32(opt + 76, 0x1000);
         put32(opt + 80, 0x100000); // heap reserve

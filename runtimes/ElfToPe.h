@@ -34,12 +34,12 @@ inline constexpr std::uint16_t kPeMachineSh4 = 0x01A6;
 
 // PE base relocation types.
 enum class BaseReloc : std::uint8_t {
-    None = 0,     // nothing to do: PC-relative or no address at all
-    High = 1,     // (not made; listed for readers)
-    Low = 2,      // low 16 bits of the address
-    HighLow = 3,  // a whole 32-bit address
-    HighAdj = 4,  // high 16 bits, rounded by the low half in the next entry
-    JmpAddr = 5,  // MIPS jump target (26 bits, in words)
+    None = 0,    // nothing to do: PC-relative or no address at all
+    High = 1,    // (not made; listed for readers)
+    Low = 2,     // low 16 bits of the address
+    HighLow = 3, // a whole 32-bit address
+    HighAdj = 4, // high 16 bits, rounded by the low half in the next entry
+    JmpAddr = 5, // MIPS jump target (26 bits, in words)
     Unsupported = 0xFF,
 };
 
