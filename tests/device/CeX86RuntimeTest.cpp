@@ -3,6 +3,7 @@
 // the example's X86 setup packages without pages.
 
 #include "builder/BuildSetup.h"
+#include "builder/ExeIcon.h"
 #include "project/ProjectFile.h"
 #include "project/VeltrixData.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
@@ -136,6 +137,43 @@ TEST_F(CeX86, ImagesAreWindowsCeExecutablesThatImportOnlyListedNames) {
         }
         EXPECT_GT(imported, 20);
     }
+}
+
+// The resources the build and the icon writer rely on are in the linked
+// runtime as in an emulator image; the code is only taken for its processor
+// and only once.
+TEST_F(CeX86, DeviceRuntimeImagesCarryTheRuntimeResources) {
+    for (const char* platform : kPlatforms) {
+        SCOPED_TRACE(platform);
+        const auto image = ReadAll(ImagePath(platform));
+        vx::runtimes::RuntimeImageInfo info;
+        ASSERT_TRUE(vx::runtimes::ReadRuntimeImageInfo(image.data(), image.size(), info));
+        EXPECT_EQ(info.processor, "X86");
+        EXPECT_EQ(info.platform, platform);
+        std::vector<std::vector<std::uint8_t>> icons;
+        ASSERT_TRUE(vx::runtimes::ReadGroupIconImages(image.data(), image.size(), icons));
+        for (const auto& icon : icons) {
+            std::uint64_t offset = 0;
+            EXPECT_EQ(vx::LocateIconSlot(image.data(), image.size(),
+                                         static_cast<std::uint32_t>(icon.size()), true, offset),
+                      vx::IconResult::Written);
+        }
+        std::vector<std::uint8_t> boxes;
+        EXPECT_TRUE(vx::runtimes::ReadCheckBoxBitmap(image.data(), image.size(), boxes));
+    }
+    const auto code = ReadAll(VX_CE_X86_CODE);
+    ASSERT_FALSE(code.empty());
+    EXPECT_FALSE(vx::runtimes::MakeDeviceRuntimeImage(code, "X86", "_HPC").empty());
+    EXPECT_TRUE(vx::runtimes::MakeDeviceRuntimeImage(code, "ARM", "_HPC").empty());
+    EXPECT_TRUE(vx::runtimes::MakeDeviceRuntimeImage(code, "X86", "_SP").empty());
+    // An image that has its resources already takes no second set.
+    EXPECT_TRUE(
+        vx::runtimes::MakeDeviceRuntimeImage(ReadAll(ImagePath("_PPC")), "X86", "_PPC").empty());
+    // The emulator images are told apart from it.
+    const auto arm = vx::runtimes::MakeRuntimeImage("ARM", "_PPC");
+    vx::runtimes::RuntimeImageInfo armInfo;
+    ASSERT_TRUE(vx::runtimes::ReadRuntimeImageInfo(arm.data(), arm.size(), armInfo));
+    EXPECT_EQ(armInfo.kind, vx::runtimes::RuntimeImageKind::EmulatorImage);
 }
 
 // -march=i486: nothing a Pentium or later brought (conditional moves, the
