@@ -16,6 +16,8 @@
 #include "texts/MessagesFile.h"
 #include "texts/RTF2HTML.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +184,44 @@ void ImageSeeds() {
     }
 }
 
+// zlib streams for the inflater, each after the byte that picks the output
+// room and the piece sizes (17: 128 KiB in one call's room).
+Bytes ZlibSeed(const Bytes& content, int level, int strategy, std::uint8_t choice) {
+    z_stream zs{};
+    deflateInit2(&zs, level, Z_DEFLATED, 15, 8, strategy);
+    Bytes out(deflateBound(&zs, content.size()) + 1);
+    out[0] = choice;
+    zs.next_in = const_cast<Bytef*>(content.data());
+    zs.avail_in = static_cast<uInt>(content.size());
+    zs.next_out = out.data() + 1;
+    zs.avail_out = static_cast<uInt>(out.size() - 1);
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out + 1);
+    deflateEnd(&zs);
+    return out;
+}
+
+void InflaterSeeds() {
+    Bytes text;
+    for (int i = 0; text.size() < 20000; ++i) {
+        const std::string line =
+            "Setup line " + std::to_string(i * 7 % 113) + " of the package\r\n";
+        text.insert(text.end(), line.begin(), line.end());
+    }
+    Bytes noise(3000);
+    std::uint32_t x = 22;
+    for (auto& b : noise)
+        b = static_cast<std::uint8_t>((x = x * 1103515245 + 12345) >> 16);
+    Seed("inflater", "text-9", ZlibSeed(text, 9, Z_DEFAULT_STRATEGY, 17));
+    Seed("inflater", "text-1-pieces", ZlibSeed(text, 1, Z_DEFAULT_STRATEGY, 0x71));
+    Seed("inflater", "text-fixed", ZlibSeed(text, 6, Z_FIXED, 0xB1));
+    Seed("inflater", "text-short-room", ZlibSeed(text, 6, Z_DEFAULT_STRATEGY, 10));
+    Seed("inflater", "noise-stored", ZlibSeed(noise, 0, Z_DEFAULT_STRATEGY, 0x4F));
+    Seed("inflater", "noise-huffman", ZlibSeed(noise, 6, Z_HUFFMAN_ONLY, 17));
+    Seed("inflater", "runs-rle", ZlibSeed(Bytes(5000, 'r'), 6, Z_RLE, 0x2D));
+    Seed("inflater", "empty", ZlibSeed({}, 9, Z_DEFAULT_STRATEGY, 0));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -200,6 +240,7 @@ int main(int argc, char** argv) {
     SetupInfoSeeds();
     TextSeeds(scratch);
     ImageSeeds();
+    InflaterSeeds();
     fs::remove_all(scratch);
     return 0;
 }
