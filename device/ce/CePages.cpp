@@ -279,7 +279,13 @@ std::uint32_t CePlatform::ButtonFaceColour() {
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
+bool CePlatform::Quiet() const {
+    return runtime_ && runtime_->Quiet();
+}
+
 void CePlatform::SetWaitCursor(bool wait) {
+    if (Quiet())
+        return; // a run without pages has no window to show a cursor on
     SetCursor(wait ? LoadCursorW(nullptr, IDC_WAIT) : nullptr);
 }
 
@@ -430,6 +436,8 @@ void CePlatform::SetProgress(std::uint32_t position, std::uint32_t range) {
 }
 
 void CePlatform::DispatchPendingMessages() {
+    if (Quiet())
+        return;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {

@@ -92,6 +92,7 @@ private:
     void ToggleComponent(HWND tree, HTREEITEM item);
     void PaintTitle();
     void EndIfDone();
+    bool Quiet() const;
     RECT ContentArea() const;
 
     HINSTANCE instance_;

@@ -1,8 +1,9 @@
 // A stand-in for the device's COMMCTRL.dll under Wine: the common control
 // calls of the device runtime (__cdecl) passed on to comctl32 (__stdcall).
 
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #define CE extern "C" __declspec(dllexport) __cdecl
 

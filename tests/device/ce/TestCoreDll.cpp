@@ -5,9 +5,10 @@
 // start with one backslash are device paths: they are mapped into the folder
 // VX_CE_ROOT names. Debug output is also appended to VX_CE_DEBUG_LOG.
 
+#include <windows.h>
+
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <cstring>
