@@ -178,6 +178,33 @@ std::vector<std::string> ForeignInstructions(const Processor& p, const fs::path&
     return faults;
 }
 
+// The check itself: what each processor lacks is found, what it has is not.
+TEST(CeInstructionCheck, KnowsWhatEachProcessorLacks) {
+    struct Case {
+        bool arm;
+        const char* encoding;
+        const char* mnemonic;
+        bool lacking;
+    };
+    const Case cases[] = {
+        {true, "e12fff1e", "bx", true},     {true, "e12fff3e", "blxne", true},
+        {true, "e16f0f11", "clz", true},    {true, "e1c020d0", "ldrd", true},
+        {true, "4770", "bx", true},         {true, "ee300a00", "vadd.f32", true},
+        {true, "e1a0f00e", "mov", false},   {true, "e8bd8010", "pop", false},
+        {true, "e0810392", "umull", false}, {true, "9a000003", "bls", false},
+        {true, "e1d300b0", "ldrh", false},  {false, "", "clz", true},
+        {false, "", "mul", true},           {false, "", "movn", true},
+        {false, "", "lwc1", true},          {false, "", "ld", true},
+        {false, "", "daddu", true},         {false, "", "addiu", false},
+        {false, "", "teq", false},          {false, "", "lwl", false},
+    };
+    for (const auto& c : cases) {
+        const std::string why =
+            c.arm ? ArmFault(c.encoding, c.mnemonic) : MipsFault(c.encoding, c.mnemonic);
+        EXPECT_EQ(!why.empty(), c.lacking) << c.mnemonic << " " << c.encoding;
+    }
+}
+
 class CeImage : public ::testing::TestWithParam<Processor> {};
 
 TEST_P(CeImage, ImagesAreWindowsCeProgramsForTheirProcessor) {
