@@ -3,7 +3,10 @@
 # int-sized enums as the device's libraries have them. Linked as ELF at the
 # Windows CE image base and written out as PE by vxpe; --fix-v4bx turns the
 # "bx lr" of the compiler's support library into "mov pc, lr", which ARMv4
-# has.
+# has. The compiler's calling convention (AAPCS) and the device's agree for
+# what the runtime passes to COREDLL and takes back: 32-bit words in r0-r3,
+# then on the stack. They differ for 64-bit arguments (AAPCS puts them in an
+# even register pair, Windows CE does not), which no COREDLL call here takes.
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(CMAKE_C_COMPILER arm-none-eabi-gcc)

@@ -14,5 +14,10 @@ set(VX_CE_PROCESSOR MIPS)
 set(VX_CE_ELF ON)
 set(VX_CE_OBJDUMP mipsel-linux-gnu-objdump)
 set(VX_CE_CPU_FLAGS -march=mips2 -mabi=32 -EL -mno-abicalls -mno-shared -fno-pic -G0
-    -msoft-float -fshort-wchar -fno-short-enums)
-set(VX_CE_LINK_FLAGS -static)
+    -msoft-float -fshort-wchar -fno-short-enums
+    -isystem ${CMAKE_CURRENT_LIST_DIR}/../elf/mips-include)
+set(VX_CE_LINK_FLAGS -static -Wl,--build-id=none)
+# Debian's support library for this compiler is MIPS32 Release 2 code: the
+# runtime brings its own integer helpers and links no support library.
+set(VX_CE_EXTRA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../support/IntegerHelpers.cpp)
+set(VX_CE_NO_LIBGCC ON)
