@@ -482,9 +482,14 @@ void CePlatform::Close() {
 
 // ---------------------------------------------------------------- the main window
 
+// The message loop waits for a message: the quit message ends it once the
+// setup has ended.
 void CePlatform::EndIfDone() {
-    if (runtime_->Ended() && main_)
+    if (!runtime_->Ended())
+        return;
+    if (main_)
         ShowWindow(main_, SW_HIDE);
+    PostQuitMessage(0);
 }
 
 void CePlatform::OnCommand(int id, int code) {
@@ -607,8 +612,10 @@ LRESULT CePlatform::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         PaintTitle();
         return 0;
     case WM_CLOSE:
-        if (runtime_ && !installing_)
+        if (runtime_ && !installing_) {
             runtime_->PressCancel();
+            EndIfDone();
+        }
         return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);

@@ -214,6 +214,79 @@ TEST_F(CeX86, NoUiInstallsTheDefaultComponentsOnEveryPlatform) {
     }
 }
 
+// With pages: the main window and each page's controls are made through
+// COREDLL and COMMCTRL, the page text goes to the HTML viewer, and pressing
+// the buttons (accepting what a page offers, then Next) walks to the
+// installation.
+TEST_F(CeX86, PagesAreWindowsAndTheButtonsLeadToTheInstallation) {
+    const fs::path root = Device(BuildExample("_PPC"), "pages");
+    std::vector<std::uint32_t> presses;
+    for (int i = 0; i < 8; ++i)
+        presses.insert(presses.end(), {103, 100}); // the first choice, then Next
+    const vxtest::X86Run run = vxtest::RunX86Image(ReadAll(root / "setup.exe"), root, u"", presses);
+    ASSERT_TRUE(run.Finished) << run.Error;
+    // Welcome, Licence, Components, Install location, Ready, Installing.
+    std::vector<std::string> made;
+    for (const auto& w : run.Windows)
+        made.push_back(w.ClassName + (w.Id ? " " + std::to_string(w.Id) : ""));
+    const std::vector<std::string> expected = {"VeltrixSetup",     "BUTTON 100",
+                                               "BUTTON 101",       "BUTTON 102",
+                                               "DISPLAYCLASS 108", "EDIT",
+                                               "BUTTON 103",       "BUTTON 104",
+                                               "DISPLAYCLASS 108", "SysTreeView32 106",
+                                               "DISPLAYCLASS 108", "BUTTON 103",
+                                               "BUTTON 104",       "DISPLAYCLASS 108",
+                                               "STATIC",           "STATIC",
+                                               "msctls_progress32"};
+    EXPECT_EQ(made, expected);
+    EXPECT_EQ(run.Windows[6].Text, "I accept these terms");
+    EXPECT_EQ(run.Windows[15].Text, "Hello Mobile"); // the component being installed
+    ASSERT_EQ(run.Html.size(), 4u);
+    for (const auto& html : run.Html)
+        EXPECT_EQ(html.rfind("<body topmargin=\"0\" leftmargin=\"0\" bgcolor=\"#c0c0c0\">", 0), 0u);
+    EXPECT_NE(run.Html[0].find("Welcome to"), std::string::npos);
+    EXPECT_EQ(run.TreeItems, (std::vector<std::string>{"Hello Data", "Hello Mobile"}));
+    EXPECT_EQ(run.ExitCode, 0u);
+    EXPECT_TRUE(run.MessageBoxes.empty());
+    ASSERT_FALSE(run.Installer.empty());
+    EXPECT_EQ(run.Installer[0].CommandLine, "\\eCABFILE.cab");
+
+    // Cancel on the first page: nothing installed, a non-zero exit code.
+    const vxtest::X86Run cancelled =
+        vxtest::RunX86Image(ReadAll(root / "setup.exe"), root, u"", {102});
+    ASSERT_TRUE(cancelled.Finished) << cancelled.Error;
+    EXPECT_EQ(cancelled.ExitCode, 4u);
+    EXPECT_TRUE(cancelled.Installer.empty());
+}
+
+// A custom location: the Destination page (its edit box and folder tree),
+// then the installer started without a cabinet, the folder given through the
+// registry, and the installer's own setting put back.
+TEST_F(CeX86, CustomLocationGoesThroughTheDestinationPageAndTheRegistry) {
+    const fs::path root = Device(BuildExample("_HPC"), "custom");
+    fs::create_directories(root / "Storage Card");
+    // Welcome, Licence (accept), Components, Install location (custom), Destination, Ready.
+    const vxtest::X86Run run = vxtest::RunX86Image(ReadAll(root / "setup.exe"), root, u"",
+                                                   {100, 103, 100, 100, 104, 100, 100, 100});
+    ASSERT_TRUE(run.Finished) << run.Error;
+    EXPECT_EQ(run.ExitCode, 0u);
+    const auto edit = std::find_if(run.Windows.begin(), run.Windows.end(),
+                                   [](const auto& w) { return w.Id == 105; });
+    ASSERT_NE(edit, run.Windows.end());
+    EXPECT_EQ(edit->ClassName, "EDIT");
+    EXPECT_EQ(edit->Text, "\\Program Files\\Hello Veltrix");
+    // The folder tree: the root, then its folders by name.
+    const std::vector<std::string> folders(run.TreeItems.end() - 3, run.TreeItems.end());
+    EXPECT_EQ(folders, (std::vector<std::string>{"\\", "Storage Card", "Windows"}));
+    ASSERT_FALSE(run.Installer.empty());
+    EXPECT_EQ(run.Installer[0].CommandLine, "");
+    const std::pair<std::string, std::string> install = {
+        "SOFTWARE\\Apps\\Microsoft Application Installer\\Install\\\\eCABFILE.cab",
+        "\\Program Files\\Hello Veltrix"};
+    EXPECT_NE(std::find(run.RegistryWrites.begin(), run.RegistryWrites.end(), install),
+              run.RegistryWrites.end());
+}
+
 // Failures without pages: no message box, the reason on the debug output,
 // a non-zero exit code.
 TEST_F(CeX86, NoUiFailureGoesToTheDebugOutput) {

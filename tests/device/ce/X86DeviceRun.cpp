@@ -24,6 +24,7 @@ constexpr std::uint32_t kStackTop = 0x00200000, kStackSize = 0x00100000;
 constexpr std::uint32_t kHeapBase = 0x10000000, kHeapSize = 0x08000000;
 constexpr std::uint32_t kStubBase = 0x7F000000, kStubSize = 0x10000;
 constexpr std::uint32_t kExitStub = kStubBase + kStubSize - 16;
+constexpr std::uint32_t kReturnStub = kStubBase + kStubSize - 32;
 constexpr std::uint32_t kArgsBase = 0x00080000; // the command line
 constexpr std::uint32_t kInvalid = 0xFFFFFFFFu;
 
@@ -52,6 +53,7 @@ public:
     }
 
     X86Run Run(const std::vector<std::uint8_t>& image, const std::u16string& commandLine);
+    std::vector<std::uint32_t> presses;
 
 private:
     // ---- memory ----
@@ -104,6 +106,33 @@ private:
 
     // ---- the imports ----
     void Call(const std::string& name);
+    bool CallWindows(const std::string& name, std::uint32_t& ret);
+    // Writes the next entry of a folder listing as Windows CE's WIN32_FIND_DATAW.
+    bool NextFound(std::uint32_t find, std::uint32_t data) {
+        auto it = finds_.find(find);
+        if (it == finds_.end() || it->second.empty())
+            return false;
+        const auto [name, folder] = it->second.front();
+        it->second.erase(it->second.begin());
+        std::vector<std::uint8_t> record(40 + 2 * 260, 0);
+        record[0] = folder ? 0x10 : 0x80;
+        for (std::size_t i = 0; i < name.size() && i < 259; ++i)
+            record[40 + 2 * i] = static_cast<std::uint8_t>(name[i]);
+        WriteBytes(data, record.data(), static_cast<std::uint32_t>(record.size()));
+        return true;
+    }
+    WindowRecord* Window(std::uint32_t handle) {
+        for (auto& w : result_.Windows)
+            if (w.Handle == handle)
+                return &w;
+        return nullptr;
+    }
+    std::uint32_t NewStub(const std::string& name) {
+        const std::uint32_t at = nextStub_;
+        nextStub_ += 16;
+        stubs_[at] = name;
+        return at;
+    }
     void Fail(const std::string& why) {
         if (result_.Error.empty())
             result_.Error = why;
@@ -125,6 +154,13 @@ private:
             m->End(eax);
             return;
         }
+        if (address == kReturnStub) {
+            // Back from a window procedure: drop its four arguments; the
+            // stub's ret then returns to DispatchMessageW's caller.
+            const std::uint32_t esp = m->Esp() + 16;
+            uc_reg_write(m->uc_, UC_X86_REG_ESP, &esp);
+            return;
+        }
         const auto stub = m->stubs_.find(static_cast<std::uint32_t>(address));
         if (stub != m->stubs_.end())
             m->Call(stub->second);
@@ -144,6 +180,11 @@ private:
     std::uint32_t nextHandle_ = 0x100;
     std::map<std::u16string, std::map<std::u16string, std::vector<std::uint8_t>>> registry_;
     std::map<std::uint32_t, std::u16string> keys_;
+    std::map<std::uint32_t, std::vector<std::pair<std::string, bool>>> finds_;
+    std::uint32_t nextStub_ = kStubBase;
+    std::map<std::u16string, std::uint32_t> classes_; // registered class -> window procedure
+    std::uint32_t mainWindow_ = 0, mainProc_ = 0;
+    bool quit_ = false;
 };
 
 std::uint32_t Machine::Alloc(std::uint32_t size, bool zero) {
@@ -251,7 +292,6 @@ bool Machine::Load(const std::vector<std::uint8_t>& image) {
     }
     // Imports by name, each to a stub that returns at once after the call is answered.
     const std::uint32_t importRva = U32(image, opt + 96 + 8);
-    std::uint32_t nextStub = kStubBase;
     for (std::uint32_t d = importRva; importRva && Read32(base_ + d + 12); d += 20) {
         const std::uint32_t names = Read32(base_ + d) ? Read32(base_ + d) : Read32(base_ + d + 16);
         const std::uint32_t slots = Read32(base_ + d + 16);
@@ -262,9 +302,7 @@ bool Machine::Load(const std::vector<std::uint8_t>& image) {
                 break;
             if (n & 0x80000000u)
                 return false;
-            stubs_[nextStub] = library + "!" + ReadNarrow(base_ + n + 2);
-            Write32(base_ + slots + 4 * i, nextStub);
-            nextStub += 16;
+            Write32(base_ + slots + 4 * i, NewStub(library + "!" + ReadNarrow(base_ + n + 2)));
         }
     }
     return true;
@@ -366,6 +404,28 @@ void Machine::Call(const std::string& qualified) {
         ret = ::stat(Host(ReadWide(Arg(0))).c_str(), &st) != 0 ? kInvalid
               : S_ISDIR(st.st_mode)                            ? 0x10
                                                                : 0x80;
+    } else if (name == "FindFirstFileW") {
+        // Only "FOLDER\*" patterns: the folder's entries one by one.
+        std::u16string pattern = ReadWide(Arg(0));
+        ret = kInvalid;
+        if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == u"\\*") {
+            pattern.resize(pattern.size() - 2);
+            std::error_code ec;
+            std::vector<std::pair<std::string, bool>> entries;
+            for (const auto& e :
+                 fs::directory_iterator(Host(pattern.empty() ? u"\\" : pattern), ec))
+                entries.emplace_back(e.path().filename().string(), e.is_directory());
+            if (!entries.empty()) {
+                ret = nextHandle_ += 4;
+                finds_[ret] = std::move(entries);
+                ret = NextFound(ret, Arg(1)) ? ret : kInvalid;
+            }
+        }
+    } else if (name == "FindNextFileW") {
+        ret = NextFound(Arg(0), Arg(1));
+    } else if (name == "FindClose") {
+        finds_.erase(Arg(0));
+        ret = 1;
     } else if (name == "GetDiskFreeSpaceExW") {
         for (int i = 1; i <= 3; ++i) {
             Write32(Arg(i), 0);
@@ -379,7 +439,16 @@ void Machine::Call(const std::string& qualified) {
         Write32(Arg(7), key);
         Write32(Arg(8), 1);
     } else if (name == "RegSetValueExW") {
-        registry_[keys_[Arg(0)]][ReadWide(Arg(1))] = ReadBytes(Arg(4), Arg(5));
+        const auto data = ReadBytes(Arg(4), Arg(5));
+        registry_[keys_[Arg(0)]][ReadWide(Arg(1))] = data;
+        std::string value;
+        if (Arg(3) == 4 && data.size() == 4)
+            value = std::to_string(U32(data, 0));
+        else
+            for (std::size_t i = 0; i + 1 < data.size() && (data[i] || data[i + 1]); i += 2)
+                value += static_cast<char>(data[i]);
+        result_.RegistryWrites.emplace_back(Narrow(keys_[Arg(0)] + u"\\" + ReadWide(Arg(1))),
+                                            value);
     } else if (name == "RegQueryValueExW") {
         auto& values = registry_[keys_[Arg(0)]];
         const auto value = values.find(ReadWide(Arg(1)));
@@ -415,10 +484,147 @@ void Machine::Call(const std::string& qualified) {
         ret = Arg(1) ? base_ + Read32(Arg(1)) : 0;
     } else if (name == "SizeofResource") {
         ret = Arg(1) ? Read32(Arg(1) + 4) : 0;
-    } else {
+    } else if (name == "DispatchMessageW") {
+        // The window procedure runs next, coming back through the return
+        // stub: [return stub, hwnd, message, wParam, lParam] goes below the
+        // caller's return address, which stays where it is.
+        const auto msg = ReadBytes(Arg(0), 16);
+        const std::uint32_t esp = Esp() - 20;
+        const std::uint32_t frame[5] = {kReturnStub, U32(msg, 0), U32(msg, 4), U32(msg, 8),
+                                        U32(msg, 12)};
+        WriteBytes(esp, frame, sizeof frame);
+        uc_reg_write(uc_, UC_X86_REG_ESP, &esp);
+        uc_reg_write(uc_, UC_X86_REG_EIP, &mainProc_);
+        return; // EAX will be the procedure's
+    } else if (!CallWindows(name, ret)) {
         Fail("the runtime called " + qualified + ", which this device does not answer");
     }
     uc_reg_write(uc_, UC_X86_REG_EAX, &ret);
+}
+
+// The window calls, answered by records.
+bool Machine::CallWindows(const std::string& name, std::uint32_t& ret) {
+    static const std::map<std::string, std::uint32_t> constant = {{"InitCommonControlsEx", 1},
+                                                                  {"ImageList_Create", 0x6000},
+                                                                  {"ImageList_AddMasked", 0},
+                                                                  {"ImageList_Destroy", 1},
+                                                                  {"LoadBitmapW", 0x6100},
+                                                                  {"DeleteObject", 1},
+                                                                  {"LoadIconW", 0x6200},
+                                                                  {"LoadCursorW", 0x6300},
+                                                                  {"SetCursor", 0},
+                                                                  {"GetSysColorBrush", 0x6400},
+                                                                  {"GetStockObject", 0x6500},
+                                                                  {"CreateFontIndirectW", 0x6600},
+                                                                  {"GetSysColor", 0xC0C0C0},
+                                                                  {"ShowWindow", 1},
+                                                                  {"UpdateWindow", 1},
+                                                                  {"MoveWindow", 1},
+                                                                  {"InvalidateRect", 1},
+                                                                  {"TranslateMessage", 1},
+                                                                  {"PeekMessageW", 0},
+                                                                  {"DefWindowProcW", 0},
+                                                                  {"ShellExecuteEx", 1},
+                                                                  {"GetMessagePos", 0},
+                                                                  {"ScreenToClient", 1},
+                                                                  {"SelectObject", 0x6500},
+                                                                  {"SetBkMode", 1},
+                                                                  {"SetTextColor", 0},
+                                                                  {"DrawTextW", 10},
+                                                                  {"FillRect", 1},
+                                                                  {"EndPaint", 1},
+                                                                  {"BeginPaint", 0x6700},
+                                                                  {"InitHTMLControl", 1},
+                                                                  {"SHCreateMenuBar", 1}};
+    if (const auto c = constant.find(name); c != constant.end()) {
+        ret = c->second;
+        return true;
+    }
+    if (name == "GetSystemMetrics") {
+        ret = Arg(0) == 0 ? 240 : 320;
+    } else if (name == "SystemParametersInfoW") {
+        const std::uint32_t area[4] = {0, 26, 240, 294};
+        WriteBytes(Arg(2), area, sizeof area);
+        ret = 1;
+    } else if (name == "GetObjectW") {
+        const std::vector<std::uint8_t> font(92, 0);
+        WriteBytes(Arg(2), font.data(), std::min<std::uint32_t>(Arg(1), 92));
+        ret = 92;
+    } else if (name == "LoadLibraryW") {
+        const std::string library = Narrow(ReadWide(Arg(0)));
+        ret = library == "htmlview.dll" ? 0x5000 : library == "aygshell.dll" ? 0x5100 : 0;
+    } else if (name == "GetProcAddressW") {
+        const std::string library = Arg(0) == 0x5000 ? "htmlview" : "aygshell";
+        ret = NewStub(library + "!" + Narrow(ReadWide(Arg(1))));
+    } else if (name == "RegisterClassW") {
+        classes_[ReadWide(Read32(Arg(0) + 36))] = Read32(Arg(0) + 4);
+        ret = 0xC000;
+    } else if (name == "CreateWindowExW") {
+        WindowRecord w;
+        w.Handle = nextHandle_ += 4;
+        const std::u16string className = ReadWide(Arg(1));
+        w.ClassName = Narrow(className);
+        w.Text = Narrow(ReadWide(Arg(2)));
+        w.Style = Arg(3);
+        w.Id = Arg(9);
+        if (const auto c = classes_.find(className); c != classes_.end()) {
+            mainWindow_ = w.Handle;
+            mainProc_ = c->second;
+        }
+        result_.Windows.push_back(w);
+        ret = w.Handle;
+    } else if (name == "DestroyWindow") {
+        if (WindowRecord* w = Window(Arg(0)))
+            w->Destroyed = true;
+        ret = 1;
+    } else if (name == "SetWindowTextW") {
+        if (WindowRecord* w = Window(Arg(0)))
+            w->Text = Narrow(ReadWide(Arg(1)));
+        ret = 1;
+    } else if (name == "EnableWindow") {
+        if (WindowRecord* w = Window(Arg(0)))
+            w->Enabled = Arg(1) != 0;
+        ret = 0;
+    } else if (name == "GetWindowTextLengthW" || name == "GetWindowTextW") {
+        const WindowRecord* w = Window(Arg(0));
+        const std::string text = w ? w->Text : "";
+        ret = static_cast<std::uint32_t>(text.size());
+        if (name == "GetWindowTextW" && Arg(2) > text.size()) {
+            std::u16string wide(text.begin(), text.end());
+            wide += u'\0';
+            WriteBytes(Arg(1), wide.data(), static_cast<std::uint32_t>(2 * wide.size()));
+        }
+    } else if (name == "GetClientRect") {
+        const std::uint32_t rect[4] = {0, 0, 240, 268};
+        WriteBytes(Arg(1), rect, sizeof rect);
+        ret = 1;
+    } else if (name == "SendMessageW") {
+        const std::uint32_t message = Arg(1);
+        if (message == 0x400 + 102) // DTM_ADDTEXTW
+            result_.Html.push_back(Narrow(ReadWide(Arg(3))));
+        if (message == 0x1100 + 50) { // TVM_INSERTITEMW: the item's text
+            result_.TreeItems.push_back(Narrow(ReadWide(Read32(Arg(3) + 8 + 16))));
+            ret = nextHandle_ += 4;
+        }
+    } else if (name == "MessageBoxW") {
+        result_.MessageBoxes.push_back(Narrow(ReadWide(Arg(1))));
+        ret = (Arg(3) & 0xF) == 4 ? 7 : 1; // No to a question, else OK
+    } else if (name == "PostQuitMessage") {
+        quit_ = true;
+    } else if (name == "GetMessageW") {
+        // The next button press, as WM_COMMAND to the main window; then the quit message.
+        if (quit_ || presses.empty() || !mainWindow_) {
+            ret = 0;
+        } else {
+            const std::uint32_t msg[7] = {mainWindow_, 0x0111, presses.front(), 0, 0, 0, 0};
+            presses.erase(presses.begin());
+            WriteBytes(Arg(0), msg, sizeof msg);
+            ret = 1;
+        }
+    } else {
+        return false;
+    }
+    return true;
 }
 
 X86Run Machine::Run(const std::vector<std::uint8_t>& image, const std::u16string& commandLine) {
@@ -465,8 +671,9 @@ X86Run Machine::Run(const std::vector<std::uint8_t>& image, const std::u16string
 } // namespace
 
 X86Run RunX86Image(const std::vector<std::uint8_t>& image, const fs::path& deviceRoot,
-                   const std::u16string& commandLine) {
+                   const std::u16string& commandLine, const std::vector<std::uint32_t>& presses) {
     Machine machine(deviceRoot);
+    machine.presses = presses;
     return machine.Run(image, commandLine);
 }
 
