@@ -78,6 +78,8 @@ public:
     virtual void SetStatusIdle() {}
     // The error message and, beneath it, what exactly went wrong.
     virtual void ReportError(const std::u16string& /*text*/, const std::u16string& /*detail*/) {}
+    // The author stopped the build; text says what was kept.
+    virtual void BuildStopped(const std::u16string& /*text*/) {}
     virtual void GoToStep(TWizardStep /*step*/) {}
 };
 

@@ -1,5 +1,7 @@
 #include "ui/BuildInfoPage.h"
 
+#include "project/PathFuncs.h"
+
 #include "ui/InformationRules.h"
 #include "ui/PageParts.h"
 #include "ui/SelectFolder.h"
@@ -129,10 +131,13 @@ void TBuildInfoPage::NoteEdit() {
 
 void TBuildInfoPage::btnOutputDirClick() {
     std::string path = txtOutputDir->text().toStdString();
+    // A relative folder lies beside the project file, where the build puts it.
+    const std::string& projectFile = Shell().Project().ProjectFile;
+    const std::string base = projectFile.empty() ? std::string() : ProjectFolderOf(projectFile);
     if (SelectFolderDialog(window(),
                            tr("Select the directory that will contain the generated setup "
                               "packages."),
-                           path))
+                           path, base))
         txtOutputDir->setText(QString::fromStdString(path));
 }
 

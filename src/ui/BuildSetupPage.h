@@ -10,6 +10,7 @@
 
 class QLabel;
 class QListWidget;
+class QPushButton;
 class QPlainTextEdit;
 
 namespace vx {
@@ -25,8 +26,11 @@ public:
     void ResetSteps();
     void SetRow(TBuildStep step, RowLook look);
     RowLook Look(TBuildStep step) const;
+    // The Stop button is shown while a build runs.
+    void SetBuilding(bool on);
 
     QLabel* lblBuildSetup;
+    QPushButton* btnStopBuild;
     std::array<QLabel*, 5> imgBuild{};
     std::array<QLabel*, 5> lblBuild{};
     QLabel* imgSetupBuildDoing;

@@ -60,6 +60,16 @@ std::string BareName(const std::string& path) {
     const auto cut = path.find_last_of('/');
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
+// The component name a package gets: its setup's application name, or, when
+// the setup names none, the file name without its extension (a component
+// name may not be empty).
+std::u16string DefaultComponentName(const TPACKAGEFILE& package) {
+    if (!package.DetectedName.empty())
+        return package.DetectedName;
+    const std::string name = BareName(package.FileName);
+    const auto dot = name.find_last_of('.');
+    return Utf8ToWide(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot));
+}
 std::string FolderOf(const std::string& path) {
     const auto cut = path.find_last_of('/');
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
@@ -340,7 +350,7 @@ TPackagesPage::AddResult TPackagesPage::AddPackage(const std::string& file, AddS
         package->ManualProcessor = 0;
     }
     package->FileName = file;
-    package->ComponentName = package->DetectedName;
+    package->ComponentName = DefaultComponentName(*package);
     package->UseSetupDir = 1;
     package->InstallByDefault = 1;
     package->Identified = 1;
@@ -390,7 +400,7 @@ void TPackagesPage::btnRemovePackageClick() {
 
 void TPackagesPage::PrepareEditor(const TPACKAGEFILE& first, bool several) {
     TPackagesEditorForm& form = *editor_;
-    form.SetDefaults(first.DetectedName, first.DetectedProcessor);
+    form.SetDefaults(DefaultComponentName(first), first.DetectedProcessor);
     form.SetLayout(several);
     if (!several) {
         form.txtFileName->setText(QString::fromStdString(first.FileName));

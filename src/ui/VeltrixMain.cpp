@@ -13,6 +13,7 @@
 #include "ui/AboutVX.h"
 #include "ui/BuildInfoPage.h"
 #include "ui/BuildSetupPage.h"
+#include "ui/BuildStopGate.h"
 #include "ui/DevicePreview.h"
 #include "ui/FileDialogs.h"
 #include "ui/FileDrops.h"
@@ -74,6 +75,38 @@ struct WaitCursor {
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// The package check's status as the window's long-operation protocol: the
+// check's text begins it (hourglass, commands disabled), the idle text ends
+// it, which the check sets before it shows the "Files not found" list. The
+// settings warnings come before and see the window as it was.
+class PackageCheckStatus : public StatusSink {
+public:
+    PackageCheckStatus(WindowProgress& progress, std::size_t count)
+        : progress_(progress), count_(count) {}
+    ~PackageCheckStatus() override { Stop(); }
+    PackageCheckStatus(const PackageCheckStatus&) = delete;
+    PackageCheckStatus& operator=(const PackageCheckStatus&) = delete;
+
+    void SetStatus(const std::u16string& text) override {
+        if (text == kIdleStatusText) {
+            Stop();
+        } else if (!running_) {
+            running_ = true;
+            progress_.Begin(text, count_);
+        }
+    }
+
+private:
+    void Stop() {
+        if (running_)
+            progress_.End();
+        running_ = false;
+    }
+    WindowProgress& progress_;
+    std::size_t count_;
+    bool running_ = false;
+};
+
 QString FileNamePart(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).fileName();
 }
@@ -110,6 +143,7 @@ public:
         form_.Messages().Show(ErrorWithDetail(text, detail), MsgIcon::Error);
     }
     void GoToStep(TWizardStep step) override { form_.GoToStep(step, true); }
+    void BuildStopped(const std::u16string& text) override { form_.pgBuildSetup->SetCaption(text); }
 
 private:
     TVeltrixMainForm& form_;
@@ -205,7 +239,9 @@ void TVeltrixMainForm::CreateActions() {
     mnuImportMessages = make("mnuImportMessages", tr("&Messages and Dialogs from text file..."));
     mnuExit = make("mnuExit", tr("&Exit"), "exit");
     mnuExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    mnuProjectManager = make("mnuProjectManager", tr("&Project Manager"), "projectmanager");
+    // No glyph: a checkable item with a glyph shows its tick as a framed glyph,
+    // which is hard to tell from an unticked one.
+    mnuProjectManager = make("mnuProjectManager", tr("&Project Manager"));
     mnuProjectManager->setCheckable(true);
     mnuProjectManager->setChecked(true);
     mnuMainToolbar = make("mnuMainToolbar", tr("&Main Toolbar"));
@@ -215,7 +251,8 @@ void TVeltrixMainForm::CreateActions() {
     mnuPackagesToolbar->setCheckable(true);
     mnuPackagesToolbar->setChecked(true);
     mnuMainInfo = make("mnuMainInfo", tr("&Main Information"));
-    mnuSetupMessages = make("mnuSetupMessages", tr("Setup &Messages"));
+    // "M" is Main Information's.
+    mnuSetupMessages = make("mnuSetupMessages", tr("Setup M&essages"));
     mnuSetupDialogs = make("mnuSetupDialogs", tr("Setup &Dialogs"));
     mnuPackages = make("mnuPackages", tr("Windows CE &Packages"));
     mnuAddPackage = make("mnuAddPackage", tr("&Add Package..."), "addpackage");
@@ -429,7 +466,8 @@ void TVeltrixMainForm::CreatePages() {
     pnlWizard = new QWidget(pnlEditors);
     pnlWizard->setObjectName("pnlWizard");
     pnlWizard->setFixedHeight(33);
-    btnBack = new QPushButton(tr("< &Previous"), pnlWizard);
+    // Alt+P and Alt+B belong to the Packages and Build menus on every step.
+    btnBack = new QPushButton(tr("< P&revious"), pnlWizard);
     btnBack->setObjectName("btnBack");
     btnNext = new QPushButton(tr("&Next >"), pnlWizard);
     btnNext->setObjectName("btnNext");
@@ -643,10 +681,8 @@ bool TVeltrixMainForm::CanEnterStep(TWizardStep step) {
         gate.showFilesNotFound = [this](const std::vector<std::string>& missing) {
             ShowFilesNotFoundForm(missing, this);
         };
-        progress_->Begin(u"Checking included packages...", project_.Packages.size());
-        const bool ok = CheckBeforeBuild(project_, &messages_, gate, progress_.get(), nullptr);
-        progress_->End();
-        return ok;
+        PackageCheckStatus status(*progress_, project_.Packages.size());
+        return CheckBeforeBuild(project_, &messages_, gate, progress_.get(), &status);
     }
     if (step == TWizardStep::SetupInformation) {
         if (project_.SetupBuilt)
@@ -689,8 +725,9 @@ void TVeltrixMainForm::ShowStep(TWizardStep step) {
     const int number = StepNumber(step);
     btnBack->setEnabled(number >= 1 && number != 5);
     btnNext->setEnabled(number <= 4);
-    btnNext->setText(step == TWizardStep::BuildInformation ? tr("&Build") : tr("&Next >"));
+    btnNext->setText(step == TWizardStep::BuildInformation ? tr("B&uild") : tr("&Next >"));
     SetPackageCommands(step == TWizardStep::Packages);
+    buildStopped_ = false;
     ntbWizard->setCurrentWidget(PageOf(step));
     FCurrentStep = step;
     FocusFirstInput(PageOf(step));
@@ -712,12 +749,36 @@ void TVeltrixMainForm::RunBuild() {
     const std::string storedOutputDir = project_.OutputDir;
     if (!storedOutputDir.empty() && storedOutputDir.front() != '/' && !project_.ProjectFile.empty())
         project_.OutputDir = ProjectFolderOf(project_.ProjectFile) + storedOutputDir;
-    BuildSetup(project_, *buildView_, true);
+    BuildResult result;
+    {
+        TBuildStopGate gate(pgBuildSetup->btnStopBuild);
+        BuildOptions options;
+        options.stop = &gate.Flag();
+        pgBuildSetup->SetBuilding(true);
+        result = BuildSetup(project_, *buildView_, true, options);
+        pgBuildSetup->SetBuilding(false);
+    }
     project_.OutputDir = storedOutputDir;
     progress_->End();
+    if (result == BuildResult::Stopped) {
+        ShowStopped();
+        return;
+    }
     // A build that failed went to step 0; the buttons follow the step shown.
     if (ntbWizard->currentWidget() == pgBuildSetup)
         ShowStep(FCurrentStep);
+}
+
+// The Build Setup page stays, saying what was kept. Previous goes back to
+// where the build was started; no bar item is selected, so choosing Build
+// Setup again builds again.
+void TVeltrixMainForm::ShowStopped() {
+    buildStopped_ = true;
+    ntbWizard->setCurrentWidget(pgBuildSetup);
+    barManager->SetGroup(1);
+    btnBack->setEnabled(true);
+    btnNext->setEnabled(false);
+    btnBack->setFocus(Qt::OtherFocusReason);
 }
 
 void TVeltrixMainForm::NavigateTo(TWizardStep step, bool load) {
@@ -745,6 +806,10 @@ void TVeltrixMainForm::btnNextClick() {
 }
 
 void TVeltrixMainForm::btnBackClick() {
+    if (buildStopped_) {
+        NavigateTo(FReturnStep, true);
+        return;
+    }
     if (FCurrentStep == TWizardStep::SetupInformation) {
         const TWizardStep target = FReturnStep;
         FReturnStep = TWizardStep::BuildInformation;
@@ -833,11 +898,9 @@ bool TVeltrixMainForm::SaveProject(bool ask, bool saveAs) {
     StoreStep(FCurrentStep);
     std::string target = project_.ProjectFile;
     if (target.empty() || project_.ProjectReadOnly || saveAs) {
-        target = FileDialogs::SaveFile(this, tr("Save As"), kProjectFilter, project_.ProjectFile);
+        target = AskSaveTarget();
         if (target.empty())
             return false;
-        if (std::filesystem::path(target).extension().empty())
-            target += ".vxp";
     }
     progress_->Begin(u"Saving your Veltrix project...", 100);
     const bool saved = SaveProjectFile(project_, target, progress_.get());
@@ -855,6 +918,30 @@ bool TVeltrixMainForm::SaveProject(bool ask, bool saveAs) {
     SetSaveEnabled(false);
     SetTitle(QStringLiteral("[%1]").arg(FileNamePart(target)));
     return true;
+}
+
+// The Save dialog until the author settles on a name; empty when cancelled.
+// The dialog appends ".vxp" itself before it asks about an existing file;
+// a name that reaches us without an extension gets it here, and the author is
+// asked again when that name exists, so no project is replaced unasked.
+std::string TVeltrixMainForm::AskSaveTarget() {
+    std::string initial = project_.ProjectFile;
+    for (;;) {
+        std::string target = FileDialogs::SaveFile(this, tr("Save As"), kProjectFilter, initial,
+                                                   QStringLiteral("vxp"));
+        if (target.empty() || !std::filesystem::path(target).extension().empty())
+            return target;
+        target += ".vxp";
+        std::error_code ec;
+        if (!std::filesystem::exists(target, ec))
+            return target;
+        const std::u16string question = u"\"" + FileNamePart(target).toStdU16String() +
+                                        u"\" already exists. Do you want to replace it?";
+        if (messages_.Show(question, MsgIcon::Warning, MsgButtons::YesNo, MsgAnswer::No) ==
+            MsgAnswer::Yes)
+            return target;
+        initial = target;
+    }
 }
 
 void TVeltrixMainForm::btnOpenClick() {
@@ -903,8 +990,10 @@ void TVeltrixMainForm::UpdateRecentMenu() {
         before = actions[at + 1];
     int number = 1;
     for (const auto& path : mruRecentFiles.Entries()) {
-        auto* action = new QAction(
-            QStringLiteral("&%1 %2").arg(number).arg(QString::fromStdString(path)), this);
+        // An "&" in the path is shown, not taken as a mnemonic.
+        QString shown = QString::fromStdString(path);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(number).arg(shown), this);
         action->setObjectName(QStringLiteral("mruRecentFile%1").arg(number));
         connect(action, &QAction::triggered, this, [this, path] { mruRecentFilesClick(path); });
         mnuFile->insertAction(before, action);

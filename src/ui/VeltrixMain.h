@@ -140,6 +140,7 @@ private:
     void SyncBar(TWizardStep step);
     void ShowStep(TWizardStep step);
     void RunBuild();
+    void ShowStopped();
     void FocusFirstInput(WizardPage* page);
     void OpenDialogEditor(int bit, const QString& caption);
 
@@ -147,6 +148,7 @@ private:
     void btnNextClick();
     void btnBackClick();
     void btnProjectManagerClick();
+    std::string AskSaveTarget();
     void btnOpenClick();
     void btnSaveClick();
     void mnuSaveAsClick();
@@ -171,6 +173,8 @@ private:
     TWizardStep FReturnStep = TWizardStep::MainInformation;
     bool FBuildMode = false;
     bool FDialogEditorOpen = false;
+    // The Build Setup page shows a build the author stopped.
+    bool buildStopped_ = false;
 };
 
 } // namespace vx
