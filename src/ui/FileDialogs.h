@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 class QWidget;
-class QString;
 
 namespace vx::FileDialogs {
 

@@ -83,7 +83,7 @@ TSelectFolderForm::TSelectFolderForm(QWidget* owner)
 }
 
 void TSelectFolderForm::Start(const QString& message, const QString& path, const QString& base) {
-    base_ = base.isEmpty() ? QDir::currentPath() : base;
+    base_ = base;
     lblMsg->setText(message);
     const QString start = path.isEmpty() ? QDir::currentPath() : path;
     txtDir->setText(start);
@@ -96,8 +96,8 @@ void TSelectFolderForm::Start(const QString& message, const QString& path, const
 QString TSelectFolderForm::Absolute(const QString& path) const {
     if (QDir::isAbsolutePath(path))
         return path;
-    return QDir::cleanPath(
-        QDir(base_.isEmpty() ? QDir::currentPath() : base_).absoluteFilePath(path));
+    const QString in = base_.isEmpty() ? lstDirs->Directory() : base_;
+    return QDir::cleanPath(QDir(in).absoluteFilePath(path));
 }
 
 QString TSelectFolderForm::ChosenPath() const {

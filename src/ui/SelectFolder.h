@@ -24,15 +24,15 @@ public:
     // Shows message and starts at path (the process's current folder when
     // empty); the folder list opens on it when it exists. A relative path
     // (typed or given) lies in base, the project's folder, where the build
-    // looks for it; the current folder when base is empty.
+    // looks for it; without a base, in the listed folder.
     void Start(const QString& message, const QString& path, const QString& base = {});
-    // The edit's text, a relative text made absolute in the base folder.
+    // The edit's text, a relative text made absolute (see Start).
     QString ChosenPath() const;
 
 private:
     void lstDirsChange();
     void btnCreateDirectoryClick();
-    // The edit's text without one trailing "/", made absolute in the base.
+    // The edit's text without one trailing "/", made absolute (see Start).
     QString TypedFolder() const;
     QString Absolute(const QString& path) const;
 

@@ -42,6 +42,8 @@ public:
             signal_ = 0;
         }
     }
+    void BuildStopped(const std::u16string& text) override { stopped.push_back(text); }
+    std::vector<std::u16string> stopped;
 
 private:
     std::u16string package_;
@@ -71,24 +73,25 @@ TEST(StopSignals, StopTheConsoleBuildAndExitWith128PlusTheSignal) {
     const auto built = OutputFiles(dir / "out");
     ASSERT_EQ(built.size(), 4u);
 
+    const Bytes old{'o', 'l', 'd'};
     for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
         SCOPED_TRACE(signal);
         // Older files in place of all but the first: a stop must not touch them.
         for (const auto& [name, bytes] : built)
             if (name.find(".ARM.") == std::string::npos)
-                WriteBytes(dir / "out" / name, {'o', 'l', 'd'});
+                WriteBytes(dir / "out" / name, old);
         SignallingProgress progress(u"(2 of 4)", signal);
         NoMessages stopMessages;
         EXPECT_EQ(vx::RunStoppableBuild(vxp.string(), progress, stopMessages), status);
         const auto after = OutputFiles(dir / "out");
         ASSERT_EQ(after.size(), 4u); // nothing left behind
         for (const auto& [name, bytes] : after)
-            EXPECT_EQ(bytes, name.find(".ARM.") != std::string::npos ? built.at(name)
-                                                                     : Bytes{'o', 'l', 'd'})
+            EXPECT_EQ(bytes, name.find(".ARM.") != std::string::npos ? built.at(name) : old)
                 << name;
-        ASSERT_EQ(stopMessages.shown.size(), 1u);
-        EXPECT_EQ(stopMessages.shown[0].rfind(u"The build was stopped. The MIPS setup package", 0),
+        ASSERT_EQ(progress.stopped.size(), 1u);
+        EXPECT_EQ(progress.stopped[0].rfind(u"The build was stopped. The MIPS setup package", 0),
                   0u);
+        EXPECT_TRUE(stopMessages.shown.empty()); // no error
         EXPECT_TRUE(progress.errors.empty());
         // The handlers are gone with the build: the next run starts clean.
         EXPECT_EQ(vx::RunStoppableBuild(vxp.string(), full, messages), vx::kExitBuilt);

@@ -585,7 +585,7 @@ TEST_F(BuildSetupTest, StoppedBuildKeepsFinishedPackagesAndLeavesNoTemporaryFile
     const auto thisBuild = OutputFiles(dir / "reference");
     project.OutputDir = (dir / "out").string();
 
-    for (int moves : {0, 1, 4, 9, 14, 20, 40, 45, 50, 100}) {
+    for (int moves : {0, 5, 20, 46, 47, 52, 100}) {
         SCOPED_TRACE(moves);
         for (const auto& [name, bytes] : lastBuild)
             WriteBytes(dir / "out" / name, bytes);

@@ -7,6 +7,7 @@
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
 #include "tests/ui/MainWindowFixture.h"
+#include "ui/BuildInfoPage.h"
 #include "ui/BuildSetupPage.h"
 #include "ui/BuildStopGate.h"
 #include "ui/FileDialogs.h"

@@ -264,6 +264,7 @@ private slots:
         vxtest::FakePageShell shell;
         vx::TMainInfoPage page(shell, nullptr);
         page.LoadStep(shell.project);
+        page.resize(kPageSize);
         page.show();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         auto* company = Child<QLineEdit>(page, "txtCompanyName");
@@ -271,8 +272,9 @@ private slots:
         auto* button = Child<QToolButton>(page, "btnVarInstallDir");
         dir->setText("\\Apps");
         company->setFocus();
-        QTest::keyClick(company, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), dir);
+        QTRY_COMPARE(QApplication::focusWidget(), company);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), dir);
         QCOMPARE(dir->selectedText(), QString("\\Apps"));
         QTest::keyClick(dir, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), button);
@@ -280,8 +282,8 @@ private slots:
         QTest::keyClick(button, Qt::Key_Space);
         QCOMPARE(dir->text(), QString("\\Apps%CompanyName%"));
 
-        // Back in by Shift+Tab, the author selects "Apps" and picks again.
-        QTest::keyClick(button, Qt::Key_Backtab, Qt::ShiftModifier);
+        // The focus is back in the field; the author selects "Apps" there
+        // and picks again.
         QCOMPARE(QApplication::focusWidget(), dir);
         QTest::keyClick(dir, Qt::Key_Home);
         QTest::keyClick(dir, Qt::Key_Right);

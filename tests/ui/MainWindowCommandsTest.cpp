@@ -16,6 +16,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/SelectFolder.h"
 #include "ui/VeltrixMain.h"
+#include "ui/WindowProgress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,13 +66,6 @@ void WriteAll(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-std::map<std::string, std::string> Folder(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir))
-        files[entry.path().filename().string()] = ReadAll(entry.path());
-    return files;
-}
-
 // The Alt+key of every mnemonic the window offers on its shown page: the
 // menu titles, and the visible buttons, check boxes, group boxes and labels
 // with a buddy. Keys offered twice are returned with their owners.
@@ -114,13 +108,17 @@ private:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
         QTest::keyClick(target, key, Qt::AltModifier);
     }
-    // Alt+key opens the menu; it is closed again.
+    // Alt+key opens the menu; Escape closes it again, as the author does.
     bool AltOpens(Qt::Key key, QMenu* menu) {
         Alt(key);
         const bool open = QTest::qWaitFor([&] { return menu->isVisible(); }, 1000);
-        menu->hide();
-        QApplication::processEvents();
-        return open;
+        if (open)
+            QTest::keyClick(menu, Qt::Key_Escape);
+        const bool closed = QTest::qWaitFor([&] { return !menu->isVisible(); }, 1000);
+        // The second Escape leaves the menu bar, back to the page.
+        if (QApplication::focusWidget() == form->menuBar())
+            QTest::keyClick(form->menuBar(), Qt::Key_Escape);
+        return open && closed;
     }
 
 private slots:
@@ -186,7 +184,9 @@ private slots:
             const QString shown = form->ntbWizard->currentWidget()->objectName();
             QVERIFY2(MnemonicClashes(*form).isEmpty(),
                      qPrintable(shown + ": " + MnemonicClashes(*form).join("; ")));
-            QVERIFY2(AltOpens(Qt::Key_P, form->mnuPackagesMenu), qPrintable(shown));
+            const QWidget* focus = QApplication::focusWidget();
+            QVERIFY2(AltOpens(Qt::Key_P, form->mnuPackagesMenu),
+                     qPrintable(shown + " focus " + (focus ? focus->objectName() : "none")));
             QVERIFY2(AltOpens(Qt::Key_B, form->mnuBuildMenu), qPrintable(shown));
             QVERIFY2(AltOpens(Qt::Key_S, form->mnuSettings), qPrintable(shown));
         }
@@ -233,8 +233,8 @@ private slots:
             }
         });
         form->findChild<QToolButton*>("btnOutputDir")->click();
-        QCOMPARE(listed, QStringLiteral("output"));
         const QString beside = QDir(dir.path()).filePath("output");
+        QCOMPARE(listed, beside); // the list opened on it
         QCOMPARE(Edit("txtOutputDir")->text(), beside);
         form->mnuBuild->trigger();
         QCOMPARE(project.OutputDir, beside.toStdString());
@@ -295,9 +295,9 @@ private slots:
         vx::TAboutVXForm about(form.get());
         about.show();
         QVERIFY(QTest::qWaitForWindowActive(&about));
-        QCOMPARE(QApplication::focusWidget(), about.btnOk);
+        QTRY_COMPARE(QApplication::focusWidget(), about.btnOk);
         QTest::keyClick(about.btnOk, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), about.lblLink);
+        QTRY_COMPARE(QApplication::focusWidget(), about.lblLink);
         QTest::keyClick(about.lblLink, Qt::Key_Return);
         QCOMPARE(opened, std::vector<std::string>{vx::TAboutVXForm::HomePage().toStdString()});
         QVERIFY(about.isVisible()); // the link, not OK
