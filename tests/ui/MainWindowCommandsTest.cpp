@@ -178,15 +178,27 @@ private slots:
     void everyStepHasDistinctMnemonicsAndTheMenusOpenByAltKeys() {
         QTemporaryDir dir;
         QVERIFY(form->OpenProject(CopyExample(dir), false));
-        for (QAction* step : {form->mnuMainInfo, form->mnuSetupMessages, form->mnuSetupDialogs,
-                              form->mnuPackages, form->mnuBuildInfo, form->mnuBuild}) {
-            step->trigger();
+        // Each step as the author reaches it: its menu, then its item's key.
+        const std::pair<QMenu*, Qt::Key> steps[] = {
+            {form->mnuSettings, Qt::Key_M},  {form->mnuSettings, Qt::Key_E},
+            {form->mnuSettings, Qt::Key_D},  {form->mnuSettings, Qt::Key_P},
+            {form->mnuBuildMenu, Qt::Key_U}, {form->mnuBuildMenu, Qt::Key_B}};
+        for (const auto& [menu, item] : steps) {
+            Alt(menu == form->mnuSettings ? Qt::Key_S : Qt::Key_B);
+            QTRY_VERIFY(menu->isVisible());
+            QTest::keyClick(menu, item);
+            QTRY_VERIFY(!menu->isVisible());
+            // Offscreen, the window can lose its activation when the menu
+            // closes while the packages are listed; under X it keeps it.
+            if (QApplication::activeWindow() != form.get()) {
+                form->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(form.get()));
+                QTRY_VERIFY(QApplication::focusWidget());
+            }
             const QString shown = form->ntbWizard->currentWidget()->objectName();
             QVERIFY2(MnemonicClashes(*form).isEmpty(),
                      qPrintable(shown + ": " + MnemonicClashes(*form).join("; ")));
-            const QWidget* focus = QApplication::focusWidget();
-            QVERIFY2(AltOpens(Qt::Key_P, form->mnuPackagesMenu),
-                     qPrintable(shown + " focus " + (focus ? focus->objectName() : "none")));
+            QVERIFY2(AltOpens(Qt::Key_P, form->mnuPackagesMenu), qPrintable(shown));
             QVERIFY2(AltOpens(Qt::Key_B, form->mnuBuildMenu), qPrintable(shown));
             QVERIFY2(AltOpens(Qt::Key_S, form->mnuSettings), qPrintable(shown));
         }
