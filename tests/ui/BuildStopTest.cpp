@@ -7,12 +7,12 @@
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/BuildInfoPage.h"
-#include "ui/BuildSetupPage.h"
-#include "ui/BuildStopGate.h"
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
-#include "ui/VeltrixMain.h"
+#include "ui/common/FileDialogs.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/information/BuildInfoPage.h"
+#include "ui/shell/BuildSetupPage.h"
+#include "ui/shell/BuildStopGate.h"
+#include "ui/shell/VeltrixMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,14 +9,14 @@
 #include "runtimes/EmbeddedRuntimeImages.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "tests/ui/ModalAnswers.h"
-#include "ui/AboutVX.h"
-#include "ui/BuildSetupPage.h"
-#include "ui/BuildStopGate.h"
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
-#include "ui/SelectFolder.h"
-#include "ui/VeltrixMain.h"
-#include "ui/WindowProgress.h"
+#include "ui/common/FileDialogs.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/WindowProgress.h"
+#include "ui/information/SelectFolder.h"
+#include "ui/shell/AboutVXForm.h"
+#include "ui/shell/BuildSetupPage.h"
+#include "ui/shell/BuildStopGate.h"
+#include "ui/shell/VeltrixMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "project/ConsoleMessages.h"
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
-#include "ui/BuildStopGate.h"
-#include "ui/VeltrixMain.h"
+#include "ui/shell/BuildStopGate.h"
+#include "ui/shell/VeltrixMain.h"
 
 #include <QApplication>
 #include <QDesktopServices>
