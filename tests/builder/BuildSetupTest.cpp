@@ -612,7 +612,7 @@ TEST_F(BuildSetupTest, StoppedBuildKeepsFinishedPackagesAndLeavesNoTemporaryFile
             ++n;
         }
         EXPECT_TRUE(stopping.errors.empty());
-        EXPECT_TRUE(stopping.wizard.empty());
+        EXPECT_TRUE(stopping.ends.empty()); // neither failed nor summarised
         EXPECT_FALSE(stopping.progressShown);
         EXPECT_EQ(project.SetupBuilt, 0);
         ASSERT_EQ(stopping.stopped.size(), 1u);

@@ -108,6 +108,15 @@ private:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
         QTest::keyClick(target, key, Qt::AltModifier);
     }
+    // Offscreen, the window can lose its activation while the packages are
+    // listed (they repaint); under X it keeps it, as the author's window does.
+    void KeepActive() {
+        if (QApplication::activeWindow() == form.get())
+            return;
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_VERIFY(QApplication::focusWidget());
+    }
     // Alt+key opens the menu; Escape closes it again, as the author does.
     bool AltOpens(Qt::Key key, QMenu* menu) {
         Alt(key);
@@ -188,13 +197,7 @@ private slots:
             QTRY_VERIFY(menu->isVisible());
             QTest::keyClick(menu, item);
             QTRY_VERIFY(!menu->isVisible());
-            // Offscreen, the window can lose its activation when the menu
-            // closes while the packages are listed; under X it keeps it.
-            if (QApplication::activeWindow() != form.get()) {
-                form->activateWindow();
-                QVERIFY(QTest::qWaitForWindowActive(form.get()));
-                QTRY_VERIFY(QApplication::focusWidget());
-            }
+            KeepActive();
             const QString shown = form->ntbWizard->currentWidget()->objectName();
             QVERIFY2(MnemonicClashes(*form).isEmpty(),
                      qPrintable(shown + ": " + MnemonicClashes(*form).join("; ")));
@@ -206,6 +209,7 @@ private slots:
 
         // Alt+P, A on the packages page adds a package at the first try.
         form->mnuPackages->trigger();
+        KeepActive();
         FileDialogs::QueueFileNames({});
         Alt(Qt::Key_P);
         QTRY_VERIFY(form->mnuPackagesMenu->isVisible());
