@@ -103,11 +103,6 @@ private:
     std::unique_ptr<vx::TVeltrixMainForm> form;
 
     QLineEdit* Edit(const char* name) { return form->findChild<QLineEdit*>(name); }
-    // Alt+key as the author types it, to whatever has the focus.
-    void Alt(Qt::Key key) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
-        QTest::keyClick(target, key, Qt::AltModifier);
-    }
     // Offscreen, the window can lose its activation while the packages are
     // listed (they repaint); under X it keeps it, as the author's window does.
     void KeepActive() {
@@ -116,6 +111,12 @@ private:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QTRY_VERIFY(QApplication::focusWidget());
+    }
+    // Alt+key as the author types it, to whatever has the focus.
+    void Alt(Qt::Key key) {
+        KeepActive();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QTest::keyClick(target, key, Qt::AltModifier);
     }
     // Alt+key opens the menu; Escape closes it again, as the author does.
     bool AltOpens(Qt::Key key, QMenu* menu) {
