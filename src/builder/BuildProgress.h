@@ -67,6 +67,8 @@ public:
     virtual void SetStatusIdle() {}
     // The error message and, beneath it, what exactly went wrong.
     virtual void ReportError(const std::u16string& /*text*/, const std::u16string& /*detail*/) {}
+    // The author stopped the build; text says what was kept.
+    virtual void BuildStopped(const std::u16string& /*text*/) {}
     // The build failed; its error has been reported.
     virtual void BuildFailed() {}
     // The build succeeded and its caller asked for the summary to be shown.

@@ -112,6 +112,9 @@ public:
 
 private:
     void Paint() { ProcessPaintMessages(); }
+    // Asked after each piece of work, once the window has had its repaint
+    // (and with it the author's Escape or Stop click).
+    bool StopAsked() const { return options_.stop && options_.stop->load(); }
     void Report(const std::u16string& line) {
         progress_.AddReportLine(line);
         Paint();
@@ -159,7 +162,7 @@ private:
     }
     BuildResult PackageFailure(CompressResult code, const std::string& fileName);
 
-    void UpdatePackages();
+    BuildResult UpdatePackages();
     BuildResult WriteSetupInformation();
     BuildResult WriteMessages();
     BuildResult WritePackages();
@@ -182,9 +185,11 @@ private:
     std::uint32_t position_ = 0;
 };
 
-void SetupPackageWriter::UpdatePackages() {
+BuildResult SetupPackageWriter::UpdatePackages() {
     Begin(TBuildStep::UpdatingPackages, static_cast<std::uint32_t>(packages_.size()));
     for (TPACKAGEFILE* p : packages_) {
+        if (StopAsked())
+            return BuildResult::Stopped;
         if (p->ManualProcessor == 0)
             RefreshPackage(*p, true);
         // A file of 4 GiB or more cannot be described by the record: it is
@@ -196,6 +201,7 @@ void SetupPackageWriter::UpdatePackages() {
     }
     End(TBuildStep::UpdatingPackages);
     Report(u"Uncompressed Windows CE packages' size: " + Number(total_) + u" bytes");
+    return BuildResult::Ok;
 }
 
 BuildResult SetupPackageWriter::WriteSetupInformation() {
@@ -254,6 +260,8 @@ BuildResult SetupPackageWriter::WriteMessages() {
     if (!format::WriteU32(file_, count))
         return WriteFailure();
     for (std::size_t m = 0; m < count; ++m) {
+        if (StopAsked())
+            return BuildResult::Stopped;
         if (!format::WriteCompressedText(file_, MessageText(m), options_.compression.compress))
             return TextFailure(u"the setup text at position " + Number(m));
         Advance();
@@ -263,6 +271,8 @@ BuildResult SetupPackageWriter::WriteMessages() {
 }
 
 BuildResult SetupPackageWriter::PackageFailure(CompressResult code, const std::string& fileName) {
+    if (code == CompressResult::Stopped)
+        return BuildResult::Stopped;
     if (code == CompressResult::CompressorFailed && file_.Failed())
         return WriteFailure();
     const BuildResult result = code == CompressResult::NoPackage ? BuildResult::PackageUnreadable
@@ -282,15 +292,18 @@ BuildResult SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_
         format::FileSource source;
         if (source.Open(earlier->second.setupPath)) {
             if (CopyBlockStream(source, earlier->second.offset, earlier->second.length, file_,
-                                package.FileSize, done, onProgress, total_))
+                                package.FileSize, done, onProgress, total_, options_.stop))
                 return BuildResult::Ok;
+            if (StopAsked())
+                return BuildResult::Stopped;
             return Failure(BuildResult::CannotSave,
                            u"Cannot copy the compressed " + Quoted(package.FileName) + u" from " +
                                Quoted(earlier->second.setupPath) + u" to " + Quoted(path_));
         }
     }
-    const CompressResult code =
-        CompressPackage(file_, package, done, onProgress, total_, options_.compression);
+    CompressSettings settings = options_.compression;
+    settings.stop = options_.stop;
+    const CompressResult code = CompressPackage(file_, package, done, onProgress, total_, settings);
     if (code != CompressResult::Ok)
         return PackageFailure(code, package.FileName);
     written_[&package] = {path_, package.DataOffset, file_.Position() - package.DataOffset,
@@ -359,7 +372,8 @@ BuildResult SetupPackageWriter::Write(TPackageProcessor processor,
     Report(u"Final setup package path: " + Utf8ToWide(path_));
     Report(u"Number of Windows CE packages: " + Number(packages_.size()));
 
-    UpdatePackages();
+    if (const BuildResult code = UpdatePackages(); code != BuildResult::Ok)
+        return code;
 
     Begin(TBuildStep::SavingSetupInfo, static_cast<std::uint32_t>(packages_.size() + 7));
     // The software name becomes a file name: a separator in it would put the
@@ -381,9 +395,12 @@ BuildResult SetupPackageWriter::Write(TPackageProcessor processor,
 
     for (auto step :
          {&SetupPackageWriter::WriteSetupInformation, &SetupPackageWriter::WriteMessages,
-          &SetupPackageWriter::WritePackages, &SetupPackageWriter::Close})
+          &SetupPackageWriter::WritePackages, &SetupPackageWriter::Close}) {
+        if (StopAsked())
+            return BuildResult::Stopped;
         if (const BuildResult code = (this->*step)(); code != BuildResult::Ok)
             return code;
+    }
     return BuildResult::Ok;
 }
 
@@ -414,6 +431,21 @@ void Fail(BuildProgress& progress, BuildResult code, const std::u16string& detai
     ProcessPaintMessages();
 }
 
+// The author stopped the build while the setup package of the processor was
+// being written: no error box, the page says what was kept.
+void Stopped(BuildProgress& progress, const std::u16string& processor, bool earlierKept) {
+    const std::u16string text =
+        u"The build was stopped. The " + processor + u" setup package was not written" +
+        (earlierKept ? u"; the setup packages built before it are complete." : u".");
+    progress.ShowProgress(false);
+    progress.SetStatusIdle();
+    progress.AddReportLine(u"STOPPED: " + text);
+    progress.AddReportLine(u"");
+    progress.AddReportLine(u"The build was stopped, the packages were not all built.");
+    progress.BuildStopped(text);
+    ProcessPaintMessages();
+}
+
 // The output folder is made with its parents, as build tools do: a folder the
 // user removed is no reason for a failed build. The cause when it cannot be.
 std::u16string MakeOutputFolder(const std::string& dir) {
@@ -441,6 +473,8 @@ const char16_t* BuildResultText(BuildResult result) {
         return kErrorE5;
     case BuildResult::BadSoftwareName:
         return kErrorBadSoftwareName;
+    case BuildResult::Stopped:
+        return u"The build was stopped.";
     }
     return kErrorE1;
 }
@@ -517,8 +551,13 @@ BuildResult BuildSetup(ProjectState& project, BuildProgress& progress, bool show
         progress.ShowBuildPage();
         ProcessPaintMessages();
         SetupPackageWriter writer(project, progress, options, written);
-        if (const BuildResult code = writer.Write(p, PackagesOf(project, p));
-            code != BuildResult::Ok) {
+        const BuildResult code = writer.Write(p, PackagesOf(project, p));
+        if (code == BuildResult::Stopped) {
+            writer.Abandon();
+            Stopped(progress, ProcessorName(p), ordinal > 1);
+            return code;
+        }
+        if (code != BuildResult::Ok) {
             Fail(progress, code, writer.Detail());
             writer.Abandon();
             return code;

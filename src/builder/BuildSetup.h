@@ -8,6 +8,7 @@
 #include "builder/PackageCompression.h"
 #include "project/VeltrixData.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ enum class BuildResult : int {
     BlockNotCompressed = 4, // a package block cannot be compressed
     PackageUnreadable = 5,  // a package file cannot be read
     BadSoftwareName = 6,    // the software name cannot be part of a file name
+    Stopped = 7,            // the author stopped the build
 };
 
 // The message the user is shown for a failed build; empty for Ok. What
@@ -36,6 +38,11 @@ struct BuildOptions {
     bool reuseBlockStreams = true;
     // ppAll: every setup package; a processor: only that one's.
     TPackageProcessor onlyProcessor = ppAll;
+    // Set (from anywhere, a signal handler too) to stop the build at its next
+    // piece of work: a package refreshed, a text written, a 64 KiB piece
+    // compressed. Setup packages finished before stay; the one being written
+    // is not left behind.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // "_PPC", "_HPC", "_PSPC" or "_PPC4"; any other platform gives "_PSPC".
@@ -53,6 +60,8 @@ std::string SetupPackagePath(const ProjectState& project, TPackageProcessor proc
 
 // Builds every setup package; stops at the first error, reports it (the
 // message, then a line with its cause) and removes the partly written file.
+// A stop asked for through options.stop ends the same way, but is no error:
+// it is reported through BuildProgress::BuildStopped, not ReportError.
 // Sets SetupBuilt on success.
 BuildResult BuildSetup(ProjectState& project, BuildProgress& progress, bool showSummary,
                        const BuildOptions& options = {});

@@ -366,6 +366,8 @@ const char* CompressResultText(CompressResult result) {
         return "a block could not be compressed or written";
     case CompressResult::NoPackage:
         return "the package file cannot be read or changed while it was read";
+    case CompressResult::Stopped:
+        return "stopped";
     }
     return "unknown";
 }
@@ -385,13 +387,15 @@ CompressResult CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& packa
         read += n;
         return n;
     };
+    bool stopped = false;
     auto writeBlock = [&](const std::vector<std::uint8_t>& stored, std::size_t size) {
         if (!stream.AddStored(stored, static_cast<std::uint32_t>(size)))
             return false;
         done += size;
         if (progress)
             progress(Percent(done, total));
-        return true;
+        stopped = settings.stop && settings.stop->load();
+        return !stopped;
     };
     CompressResult code = CompressResult::Ok;
     try {
@@ -413,6 +417,8 @@ CompressResult CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& packa
         code = CompressResult::CompressorFailed; // no memory or no thread: a compressor error to
                                                  // the caller
     }
+    if (stopped)
+        return CompressResult::Stopped;
     if (code != CompressResult::Ok)
         return code;
     // A file that changed since its size was taken would give a record whose
@@ -424,7 +430,8 @@ CompressResult CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& packa
 
 bool CopyBlockStream(format::ByteSource& source, std::uint64_t offset, std::uint64_t length,
                      format::ByteSink& sink, std::uint64_t packageSize, std::uint64_t& done,
-                     const TCompressProgress& progress, std::uint64_t total) {
+                     const TCompressProgress& progress, std::uint64_t total,
+                     const std::atomic<bool>* stop) {
     if (!source.Seek(offset) || length > source.Remaining())
         return false;
     // Progress moves with the copied share of the package's bytes.
@@ -440,6 +447,8 @@ bool CopyBlockStream(format::ByteSource& source, std::uint64_t offset, std::uint
         done = startDone + packageSize * copied / length;
         if (progress)
             progress(Percent(done, total));
+        if (stop && stop->load())
+            return false;
     }
     done = startDone + packageSize;
     if (length == 0 && progress)

@@ -7,6 +7,7 @@
 #include "format/SetupPackageFormat.h"
 #include "project/VeltrixData.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -66,12 +67,14 @@ enum class CompressResult {
     Ok,
     CompressorFailed, // a block could not be compressed or written
     NoPackage,        // the file cannot be read, or no longer holds its FileSize bytes
+    Stopped,          // the stop flag was set
 };
 const char* CompressResultText(CompressResult result);
 
 struct CompressSettings {
     format::Compressor compress = DeflateCompress; // must be safe to call from several threads
     unsigned threads = 0;                          // 0: one per core
+    const std::atomic<bool>* stop = nullptr;       // set: stop after the piece being written
 };
 
 // Percentage of the setup package's package bytes done so far.
@@ -88,10 +91,12 @@ CompressResult CompressPackage(format::ByteSink& sink, const TPACKAGEFILE& packa
 
 // Copies an already written block stream of length bytes from source (at
 // offset) to the sink's position, counting packageSize into done and
-// reporting progress like CompressPackage. False on a read or write failure.
+// reporting progress like CompressPackage. False on a read or write failure,
+// and when stop is set (checked after each megabyte).
 bool CopyBlockStream(format::ByteSource& source, std::uint64_t offset, std::uint64_t length,
                      format::ByteSink& sink, std::uint64_t packageSize, std::uint64_t& done,
-                     const TCompressProgress& progress, std::uint64_t total);
+                     const TCompressProgress& progress, std::uint64_t total,
+                     const std::atomic<bool>* stop = nullptr);
 
 // done * 100 / total without overflow; 0 when total is 0, at most 100.
 std::uint32_t Percent(std::uint64_t done, std::uint64_t total);

@@ -7,9 +7,11 @@
 #include "texts/RTF2HTML.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -528,6 +530,95 @@ TEST_F(BuildSetupTest, EachCauseGivesItsResultAndADetailLine) {
         ASSERT_TRUE(error != progress.report.end() && error + 1 != progress.report.end());
         EXPECT_EQ(error[1].substr(0, c.detail.size()), c.detail) << vx::WideToUtf8(error[1]);
         EXPECT_EQ(progress.errorDetails, std::vector<std::u16string>{error[1]}); // in the box too
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Sets the stop flag once the given setup package is being built and the
+// progress has moved a number of times within it (0: at its first move).
+class StoppingProgress : public RecordingProgress {
+public:
+    StoppingProgress(std::u16string package, int moves) : package_(package), moves_(moves) {}
+    void SetStatus(const std::u16string& text) override {
+        RecordingProgress::SetStatus(text);
+        armed_ = armed_ || text.find(package_) != std::u16string::npos;
+    }
+    void SetPosition(std::uint32_t) override {
+        if (armed_ && moves_-- <= 0)
+            stop = true;
+    }
+    void BuildStopped(const std::u16string& text) override { stopped.push_back(text); }
+
+    std::atomic<bool> stop{false};
+    std::vector<std::u16string> stopped;
+
+private:
+    std::u16string package_;
+    int moves_;
+    bool armed_ = false;
+};
+
+std::map<std::string, Bytes> OutputFiles(const fs::path& dir) {
+    std::map<std::string, Bytes> files;
+    for (const auto& name : FileNames(dir))
+        files[name] = ReadBytes(dir / name);
+    return files;
+}
+
+// A stop anywhere in the third of five setup packages (refreshing packages,
+// the header, the texts, between and inside the compressed pieces, the
+// trailer): the ones built before it are complete, the one being written and
+// those after it keep the bytes of the last build, and no temporary file is
+// left in the output folder.
+TEST_F(BuildSetupTest, StoppedBuildKeepsFinishedPackagesAndLeavesNoTemporaryFile) {
+    auto project = MixedProject(vx::dpHorizontal);
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
+    const auto lastBuild = OutputFiles(dir / "out");
+    ASSERT_EQ(lastBuild.size(), 5u);
+
+    project.CompanyName = u"Another Company"; // every setup package changes
+    project.OutputDir = (dir / "reference").string();
+    ASSERT_EQ(vx::BuildSetup(project, progress, false), vx::BuildResult::Ok);
+    const auto thisBuild = OutputFiles(dir / "reference");
+    project.OutputDir = (dir / "out").string();
+
+    for (int moves : {0, 5, 20, 46, 47, 52, 100}) {
+        SCOPED_TRACE(moves);
+        for (const auto& [name, bytes] : lastBuild)
+            WriteBytes(dir / "out" / name, bytes);
+        project.SetupBuilt = 0;
+        StoppingProgress stopping(u"(3 of 5)", moves);
+        vx::BuildOptions options;
+        options.stop = &stopping.stop;
+        options.compression.threads = moves % 2 ? 1 : 2;
+        ASSERT_EQ(vx::BuildSetup(project, stopping, false, options), vx::BuildResult::Stopped);
+        // The caption of the setup package that was not written.
+        const std::u16string caption = stopping.captions.back();
+        const std::size_t ordinal = caption[caption.find(u'(') + 1] - u'0';
+        EXPECT_GE(ordinal, 3u);
+        std::size_t n = 1;
+        for (const auto& [name, bytes] : OutputFiles(dir / "out")) {
+            (void)bytes;
+            ASSERT_TRUE(lastBuild.count(name)) << name << " was left behind";
+        }
+        for (const vx::TPackageProcessor p : vx::PlannedProcessors(project)) {
+            const std::string name = fs::path(vx::SetupPackagePath(project, p)).filename();
+            EXPECT_EQ(ReadBytes(dir / "out" / name),
+                      n < ordinal ? thisBuild.at(name) : lastBuild.at(name))
+                << name;
+            ++n;
+        }
+        EXPECT_TRUE(stopping.errors.empty());
+        EXPECT_TRUE(stopping.ends.empty()); // neither failed nor summarised
+        EXPECT_FALSE(stopping.progressShown);
+        EXPECT_EQ(project.SetupBuilt, 0);
+        ASSERT_EQ(stopping.stopped.size(), 1u);
+        EXPECT_EQ(stopping.stopped[0].rfind(u"The build was stopped. The ", 0), 0u);
+        EXPECT_EQ(stopping.report.back(),
+                  u"The build was stopped, the packages were not all built.");
     }
 }
 

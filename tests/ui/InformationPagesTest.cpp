@@ -239,6 +239,43 @@ private slots:
         QCOMPARE(shell.pickCalls, 3);
     }
 
+    // Tab into the field selects all of it; the variable chosen by keyboard
+    // then goes in at the caret. A selection the author makes is replaced.
+    void variableByKeyboardKeepsTheDirectory() {
+        vxtest::FakePageShell shell;
+        vx::TMainInfoPage page(shell, nullptr);
+        page.LoadStep(shell.project);
+        page.resize(kPageSize);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto* company = Child<QLineEdit>(page, "txtCompanyName");
+        auto* dir = Child<QLineEdit>(page, "txtInstallDir");
+        auto* button = Child<QToolButton>(page, "btnVarInstallDir");
+        dir->setText("\\Apps");
+        company->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), company);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), dir);
+        QCOMPARE(dir->selectedText(), QString("\\Apps"));
+        QTest::keyClick(dir, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+        shell.variables.push_back(u"%CompanyName%");
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(dir->text(), QString("\\Apps%CompanyName%"));
+
+        // The focus is back in the field; the author selects "Apps" there
+        // and picks again.
+        QCOMPARE(QApplication::focusWidget(), dir);
+        QTest::keyClick(dir, Qt::Key_Home);
+        QTest::keyClick(dir, Qt::Key_Right);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(dir, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(dir, Qt::Key_Tab);
+        shell.variables.push_back(u"%SoftwareName%");
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(dir->text(), QString("\\%SoftwareName%%CompanyName%"));
+    }
+
     void iconIsTestedWhenPicked() {
         QTemporaryDir dir;
         const QString good = dir.filePath("good.ico");

@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(form->findChild<QToolButton*>("btnShowProcessors")->text(), QStringLiteral("X86"));
         form->btnNext->click();
         QCOMPARE(form->CurrentStep(), TWizardStep::BuildInformation);
-        QCOMPARE(form->btnNext->text(), QStringLiteral("&Build"));
+        QCOMPARE(form->btnNext->text(), QStringLiteral("B&uild"));
         QVERIFY(!form->findChild<QWidget*>("btnShowProcessors")->isEnabled());
     }
 

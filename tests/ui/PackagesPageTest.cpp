@@ -175,7 +175,11 @@ private slots:
             QCOMPARE(p->Processor, vx::ppSH4);
             QCOMPARE(p->ManualProcessor, std::uint8_t{1});
             QCOMPARE(p->DetectedProcessor, vx::ppInvalid);
-            const std::string name = e["success"].boolean ? e["name"].string : BareName(file);
+            std::string name = e["success"].boolean ? e["name"].string : BareName(file);
+            // A setup that names no application (Certs.cab): the file name
+            // without its extension, never an empty name.
+            if (name.empty())
+                name = fs::path(BareName(file)).stem().string();
             QCOMPARE(vx::WideToUtf8(p->ComponentName), name);
         }
         // One progress unit per file; the rows sorted by file name, ticked.

@@ -142,6 +142,22 @@ private slots:
         QCOMPARE(form.ChosenPath(), root + "/rel");
     }
 
+    // The project's folder, when given, is where a relative text lies,
+    // whatever the list shows; the list opens there.
+    void relativeTextLiesInTheBaseFolder() {
+        QVERIFY(QDir(root).mkpath("base/out"));
+        vx::TSelectFolderForm form(nullptr);
+        form.Start("msg", "out", root + "/base");
+        QCOMPARE(Child<vx::TNewDirectoryListBox>(form, "lstDirs")->Directory(), root + "/base/out");
+        QCOMPARE(Child<QLineEdit>(form, "txtDir")->text(), root + "/base/out");
+        Child<QLineEdit>(form, "txtDir")->setText("new");
+        QCOMPARE(form.ChosenPath(), root + "/base/new");
+        Child<QToolButton>(form, "btnCreateDirectory")->click();
+        QVERIFY(QFileInfo(root + "/base/new").isDir());
+        form.Start("msg", "missing", root + "/base");
+        QCOMPARE(form.ChosenPath(), root + "/base/missing");
+    }
+
     void dialogReturnsTheTypedPathOnOk() {
         std::string path = root.toStdString();
         vxtest::AnswerNextModal([this](QWidget* form) {

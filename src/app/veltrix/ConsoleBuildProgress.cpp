@@ -115,6 +115,11 @@ void ConsoleBuildProgress::ReportError(const std::u16string& text, const std::u1
     messages_.Show(ErrorWithDetail(text, detail), MsgIcon::Error);
 }
 
+void ConsoleBuildProgress::BuildStopped(const std::u16string& text) {
+    ClearBar();
+    messages_.Show(text, MsgIcon::Information);
+}
+
 bool ConsoleBuildProgress::OneLine() const {
     return style_.terminal && style_.detail == ProgressDetail::Normal;
 }

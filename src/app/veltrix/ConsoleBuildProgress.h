@@ -38,6 +38,7 @@ public:
     void SetPosition(std::uint32_t pos) override;
     void ShowProgress(bool on) override;
     void ReportError(const std::u16string& text, const std::u16string& detail) override;
+    void BuildStopped(const std::u16string& text) override;
 
 private:
     bool OneLine() const;

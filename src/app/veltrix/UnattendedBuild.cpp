@@ -1,5 +1,6 @@
 #include "app/veltrix/UnattendedBuild.h"
 
+#include "app/veltrix/StopSignals.h"
 #include "project/CodePage.h"
 #include "project/PathFuncs.h"
 #include "project/ProjectFile.h"
@@ -38,8 +39,23 @@ int RunUnattendedBuild(const std::string& projectPath, BuildProgress& progress,
     }
     project.OutputDir = OutputFolderBesideProject(projectPath, project.OutputDir);
     progress.ShowBuildPage();
-    return BuildSetup(project, progress, false, options) == BuildResult::Ok ? kExitBuilt
-                                                                            : kExitBuildFailed;
+    switch (BuildSetup(project, progress, false, options)) {
+    case BuildResult::Ok:
+        return kExitBuilt;
+    case BuildResult::Stopped:
+        return kExitBuildStopped;
+    default:
+        return kExitBuildFailed;
+    }
+}
+
+int RunStoppableBuild(const std::string& projectPath, BuildProgress& progress,
+                      UserMessages& messages) {
+    const StopSignals signals;
+    BuildOptions options;
+    options.stop = &StopSignals::Flag();
+    const int status = RunUnattendedBuild(projectPath, progress, messages, options);
+    return status == kExitBuildStopped ? StopSignals::ExitStatus() : status;
 }
 
 } // namespace vx

@@ -16,6 +16,7 @@ inline constexpr int kExitBuilt = 0;
 inline constexpr int kExitCannotOpen = 1;     // the project cannot be opened or is not one
 inline constexpr int kExitNothingToBuild = 2; // no packages or no output directory
 inline constexpr int kExitBuildFailed = 3;    // the build stopped at an error
+inline constexpr int kExitBuildStopped = 4;   // options.stop was set (see RunStoppableBuild)
 
 // The project path of an unattended build ("/build", "/BUILD" or "--build"
 // followed by a non-empty path); empty when args ask for something else.
@@ -25,5 +26,10 @@ std::string UnattendedBuildPath(const std::vector<std::string>& args);
 // nothing-to-build warning go to messages.
 int RunUnattendedBuild(const std::string& projectPath, BuildProgress& progress,
                        UserMessages& messages, const BuildOptions& options = {});
+
+// The console build: RunUnattendedBuild that SIGINT and SIGTERM stop at the
+// next piece of work; it then exits with 130 or 143 (128 + the signal).
+int RunStoppableBuild(const std::string& projectPath, BuildProgress& progress,
+                      UserMessages& messages);
 
 } // namespace vx

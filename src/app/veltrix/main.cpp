@@ -9,6 +9,7 @@
 #include "project/ConsoleMessages.h"
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
+#include "ui/shell/BuildStopGate.h"
 #include "ui/shell/VeltrixMain.h"
 
 #include <QApplication>
@@ -24,16 +25,16 @@ int RunConsoleBuild(const std::string& project, vx::ProgressDetail detail) {
     vx::ConsoleMessages messages;
     vx::ConsoleBuildProgress progress(stdout, stderr, messages,
                                       {detail, isatty(STDERR_FILENO) != 0});
-    return vx::RunUnattendedBuild(project, progress, messages);
+    return vx::RunStoppableBuild(project, progress, messages);
 }
 
 int RunWindow(int argc, char** argv, const std::vector<std::string>& args) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orlin"));
     QApplication::setApplicationName(QStringLiteral("Veltrix"));
-    // Long operations repaint the window but take no input until they end.
-    vx::SetPaintMessagesHook(
-        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    // Long operations repaint the window but take no input until they end;
+    // a build takes Escape and its Stop button.
+    vx::SetPaintMessagesHook(vx::TBuildStopGate::ProcessWindowEvents);
     vx::SetOpenInShellHook([](const std::string& target) {
         const QString text = QString::fromStdString(target);
         QDesktopServices::openUrl(text.startsWith('/') ? QUrl::fromLocalFile(text) : QUrl(text));

@@ -20,7 +20,8 @@ Seam& TheSeam() {
 }
 
 std::vector<std::string> RunDialog(QWidget* owner, const QString& title, const QString& filter,
-                                   const std::string& initialPath, Kind kind) {
+                                   const std::string& initialPath, Kind kind,
+                                   const QString& defaultSuffix = {}) {
     std::vector<std::string> names;
     if (TakeQueued(kind, initialPath, names))
         return names;
@@ -29,6 +30,7 @@ std::vector<std::string> RunDialog(QWidget* owner, const QString& title, const Q
     if (kind == Kind::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(defaultSuffix);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(kind == Kind::OpenMany ? QFileDialog::ExistingFiles
@@ -58,8 +60,8 @@ std::vector<std::string> OpenFiles(QWidget* owner, const QString& title, const Q
 }
 
 std::string SaveFile(QWidget* owner, const QString& title, const QString& filter,
-                     const std::string& initialPath) {
-    return First(RunDialog(owner, title, filter, initialPath, Kind::Save));
+                     const std::string& initialPath, const QString& defaultSuffix) {
+    return First(RunDialog(owner, title, filter, initialPath, Kind::Save, defaultSuffix));
 }
 
 void QueueFileName(const std::string& name) {

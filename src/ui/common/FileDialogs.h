@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 class QWidget;
-class QString;
 
 namespace vx::FileDialogs {
 
@@ -20,9 +21,11 @@ std::string OpenFile(QWidget* owner, const QString& title, const QString& filter
                      const std::string& initialPath = {});
 std::vector<std::string> OpenFiles(QWidget* owner, const QString& title, const QString& filter,
                                    const std::string& initialPath = {});
-// Asks before overwriting. No extension is added here: the caller decides.
+// Asks before overwriting. A typed name without an extension gets
+// defaultSuffix (when given) before that question, so the question is about
+// the file that will be written.
 std::string SaveFile(QWidget* owner, const QString& title, const QString& filter,
-                     const std::string& initialPath = {});
+                     const std::string& initialPath = {}, const QString& defaultSuffix = {});
 
 // ---- test seam ----
 enum class Kind { Open, OpenMany, Save, Folder };

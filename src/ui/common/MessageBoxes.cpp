@@ -1,7 +1,12 @@
 #include "ui/common/MessageBoxes.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QString>
+#include <QTextEdit>
+
+#include <algorithm>
 
 namespace vx {
 namespace {
@@ -81,6 +86,46 @@ MsgAnswer FromQtButton(int button, MsgButtons buttons) {
     return MsgAnswer::Cancel;
 }
 
+// A word the box's label cannot break (a long path in an error detail).
+bool HasUnbreakableWord(const QString& text) {
+    constexpr int kLongWord = 60;
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongWord)
+            return true;
+    }
+    return false;
+}
+
+// The box's label wraps at spaces only, so a long path ran past the box's
+// edge. Such a text is shown in a frameless read-only text field that also
+// breaks inside words; it looks like the label, and the text can still be
+// selected and copied whole (Ctrl+C on the box copies it too).
+void WrapAnywhere(QMessageBox& box, const QString& text) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label || !box.layout())
+        return;
+    auto* field = new QTextEdit(&box);
+    field->setObjectName(QStringLiteral("txtMessage"));
+    field->setReadOnly(true);
+    field->setFrameShape(QFrame::NoFrame);
+    field->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    field->viewport()->setAutoFillBackground(false);
+    field->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    field->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    field->setPlainText(text);
+    const int width = label->fontMetrics().averageCharWidth() * 60;
+    field->document()->setDocumentMargin(0);
+    field->document()->setTextWidth(width);
+    const int height = static_cast<int>(field->document()->size().height()) + 2;
+    field->setFixedSize(width, std::min(height, 400));
+    box.layout()->replaceWidget(label, field);
+    label->hide();
+}
+
 MsgAnswer FirstButton(MsgButtons buttons) {
     return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
 }
@@ -105,6 +150,8 @@ MsgAnswer MessageBoxes::Show(const std::u16string& text, MsgIcon icon, MsgButton
     QMessageBox box(ToQtIcon(icon), QString::fromStdU16String(kProductName),
                     QString::fromStdU16String(text), ToQtButtons(buttons), owner_);
     box.setDefaultButton(ToQtButton(defaultButton));
+    if (HasUnbreakableWord(box.text()))
+        WrapAnywhere(box, box.text());
     return FromQtButton(box.exec(), buttons);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/information/BuildInfoPage.h"
 
+#include "project/PathFuncs.h"
 #include "ui/common/PageParts.h"
 #include "ui/information/InformationRules.h"
 #include "ui/information/SelectFolder.h"
@@ -128,11 +129,15 @@ void TBuildInfoPage::NoteEdit() {
 }
 
 void TBuildInfoPage::btnOutputDirClick() {
-    std::string path = txtOutputDir->text().toStdString();
+    // A relative folder lies beside the project file, where the build puts
+    // it; so does one the author types in the dialog.
+    const std::string& projectFile = Shell().Project().ProjectFile;
+    std::string path = OutputFolderBesideProject(projectFile, txtOutputDir->text().toStdString());
+    const std::string base = projectFile.empty() ? std::string() : ProjectFolderOf(projectFile);
     if (SelectFolderDialog(window(),
                            tr("Select the directory that will contain the generated setup "
                               "packages."),
-                           path))
+                           path, base))
         txtOutputDir->setText(QString::fromStdString(path));
 }
 

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +83,10 @@ TMainInfoPage::TMainInfoPage(PageShell& shell, QWidget* parent)
     connect(chkCustomDirectory, &QCheckBox::clicked, this, &TMainInfoPage::NoteEdit);
     connect(btnVarInstallDir, &QToolButton::clicked, this, &TMainInfoPage::btnVarInstallDirClick);
     txtInstallDir->installEventFilter(this);
+    connect(txtInstallDir, &QLineEdit::selectionChanged, this, [this] {
+        FDirSelectedByEntry = FDirSelectAllPending;
+        FDirSelectAllPending = false;
+    });
     connect(btnSetupIcon, &QToolButton::clicked, this, &TMainInfoPage::btnSetupIconClick);
 }
 
@@ -142,10 +147,18 @@ void TMainInfoPage::NoteEdit() {
 bool TMainInfoPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtInstallDir) {
         if (event->type() == QEvent::FocusOut) {
+            FDirSelectAllPending = false;
             FDirSelectionStart = txtInstallDir->selectionStart();
-            FDirSelectionLength = int(txtInstallDir->selectedText().size());
+            FDirSelectionLength =
+                FDirSelectedByEntry ? 0 : int(txtInstallDir->selectedText().size());
         } else if (event->type() == QEvent::FocusIn) {
             FDirSelectionStart = -1;
+            FDirSelectedByEntry = false;
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            FDirSelectAllPending =
+                (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                 reason == Qt::ShortcutFocusReason) &&
+                !txtInstallDir->text().isEmpty() && !txtInstallDir->hasSelectedText();
         }
     }
     return WizardPage::eventFilter(watched, event);
@@ -161,6 +174,8 @@ void TMainInfoPage::btnVarInstallDirClick() {
         return;
     if (!txtInstallDir->hasFocus() && start >= 0 && length > 0)
         txtInstallDir->setSelection(start, length);
+    if (txtInstallDir->hasFocus() && FDirSelectedByEntry)
+        txtInstallDir->deselect(); // the caret stays where the selection ended
     // Replaces the selection or goes in at the caret; the change marks the
     // project modified.
     txtInstallDir->insert(QString::fromStdU16String(variable));

@@ -47,6 +47,11 @@ private:
     // variable replaces it even after a click on the button took the focus.
     int FDirSelectionStart = -1;
     int FDirSelectionLength = 0;
+    // Entered by Tab or a shortcut, the field selects all of itself; that
+    // selection is the field's, not the author's, and a variable must not
+    // replace it. Pending: the select-all is still to come.
+    bool FDirSelectAllPending = false;
+    bool FDirSelectedByEntry = false;
 };
 
 } // namespace vx

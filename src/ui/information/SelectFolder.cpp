@@ -83,26 +83,31 @@ TSelectFolderForm::TSelectFolderForm(QWidget* owner)
     FixDialogSize(this, layout->sizeHint().expandedTo(kClientSize));
 }
 
-void TSelectFolderForm::Start(const QString& message, const QString& path) {
+void TSelectFolderForm::Start(const QString& message, const QString& path, const QString& base) {
+    base_ = base;
     lblMsg->setText(message);
     const QString start = path.isEmpty() ? QDir::currentPath() : path;
     txtDir->setText(start);
-    const QString folder = WithoutOneTrailingSlash(start);
+    const QString folder = Absolute(WithoutOneTrailingSlash(start));
     if (QFileInfo(folder).isDir())
         lstDirs->SetDirectory(folder);
     txtDir->setFocus();
 }
 
+QString TSelectFolderForm::Absolute(const QString& path) const {
+    if (QDir::isAbsolutePath(path))
+        return path;
+    const QString in = base_.isEmpty() ? lstDirs->Directory() : base_;
+    return QDir::cleanPath(QDir(in).absoluteFilePath(path));
+}
+
 QString TSelectFolderForm::ChosenPath() const {
     const QString typed = txtDir->text();
-    if (typed.isEmpty() || QDir::isAbsolutePath(typed))
-        return typed;
-    return QDir::cleanPath(QDir(lstDirs->Directory()).absoluteFilePath(typed));
+    return typed.isEmpty() ? typed : Absolute(typed);
 }
 
 QString TSelectFolderForm::TypedFolder() const {
-    const QString typed = WithoutOneTrailingSlash(txtDir->text());
-    return QDir::isAbsolutePath(typed) ? typed : QDir(lstDirs->Directory()).absoluteFilePath(typed);
+    return Absolute(WithoutOneTrailingSlash(txtDir->text()));
 }
 
 void TSelectFolderForm::lstDirsChange() {
@@ -121,7 +126,8 @@ void TSelectFolderForm::btnCreateDirectoryClick() {
     MessageBoxes(this).Show(u"Veltrix cannot create the typed directory path.", MsgIcon::Error);
 }
 
-bool SelectFolderDialog(QWidget* owner, const QString& message, std::string& path) {
+bool SelectFolderDialog(QWidget* owner, const QString& message, std::string& path,
+                        const std::string& base) {
     std::vector<std::string> answer;
     if (FileDialogs::TakeQueued(FileDialogs::Kind::Folder, path, answer)) {
         if (answer.empty())
@@ -130,7 +136,7 @@ bool SelectFolderDialog(QWidget* owner, const QString& message, std::string& pat
         return true;
     }
     TSelectFolderForm form(owner);
-    form.Start(message, QString::fromStdString(path));
+    form.Start(message, QString::fromStdString(path), QString::fromStdString(base));
     if (form.exec() != QDialog::Accepted)
         return false;
     path = form.ChosenPath().toStdString();

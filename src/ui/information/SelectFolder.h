@@ -22,16 +22,19 @@ public:
     explicit TSelectFolderForm(QWidget* owner);
 
     // Shows message and starts at path (the process's current folder when
-    // empty); the folder list opens on it when it exists.
-    void Start(const QString& message, const QString& path);
-    // The edit's text; a relative text is taken inside the listed folder.
+    // empty); the folder list opens on it when it exists. A relative path
+    // (typed or given) lies in base, the project's folder, where the build
+    // looks for it; without a base, in the listed folder.
+    void Start(const QString& message, const QString& path, const QString& base = {});
+    // The edit's text, a relative text made absolute (see Start).
     QString ChosenPath() const;
 
 private:
     void lstDirsChange();
     void btnCreateDirectoryClick();
-    // The edit's text without one trailing "/", made absolute against the list.
+    // The edit's text without one trailing "/", made absolute (see Start).
     QString TypedFolder() const;
+    QString Absolute(const QString& path) const;
 
     QLabel* lblMsg;
     QLineEdit* txtDir;
@@ -40,12 +43,14 @@ private:
     TNewDriveComboBox* cmbDrives;
     QPushButton* btnOk;
     QPushButton* btnCancel;
+    QString base_;
 };
 
 // Runs the dialog modally over owner. OK: path becomes the typed or chosen
-// folder (whether it exists or not) and the result is true; otherwise path
-// stays and the result is false. Answered by the FileDialogs test seam (kind
-// Folder) when an answer is queued.
-bool SelectFolderDialog(QWidget* owner, const QString& message, std::string& path);
+// folder (whether it exists or not; a relative one made absolute in base) and
+// the result is true; otherwise path stays and the result is false. Answered
+// by the FileDialogs test seam (kind Folder) when an answer is queued.
+bool SelectFolderDialog(QWidget* owner, const QString& message, std::string& path,
+                        const std::string& base = {});
 
 } // namespace vx

@@ -55,6 +55,17 @@ TPACKAGEFILE& PackageOf(QTreeWidgetItem* row) {
     return static_cast<PackageRow*>(row)->package;
 }
 
+// The component name a package gets: its setup's application name, or, when
+// the setup names none, the file name without its extension (a component
+// name may not be empty).
+std::u16string DefaultComponentName(const TPACKAGEFILE& package) {
+    if (!package.DetectedName.empty())
+        return package.DetectedName;
+    const std::string name = ExtractFileName(package.FileName);
+    const auto dot = name.find_last_of('.');
+    return Utf8ToWide(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot));
+}
+
 QString ProcessorCell(TPackageProcessor code) {
     return QString::fromStdU16String(ProcessorName(code));
 }
@@ -317,7 +328,7 @@ TPackagesPage::AddResult TPackagesPage::AddPackage(const std::string& file, AddS
         package->Processor = package->DetectedProcessor;
         package->ManualProcessor = 0;
     }
-    package->ComponentName = package->DetectedName;
+    package->ComponentName = DefaultComponentName(*package);
     package->UseSetupDir = 1;
     package->InstallByDefault = 1;
     TPACKAGEFILE& record = *package;
@@ -366,7 +377,7 @@ void TPackagesPage::btnRemovePackageClick() {
 
 void TPackagesPage::PrepareEditor(const TPACKAGEFILE& first, bool several) {
     TPackagesEditorForm& form = *editor_;
-    form.SetDefaults(first.DetectedName, first.DetectedProcessor);
+    form.SetDefaults(DefaultComponentName(first), first.DetectedProcessor);
     form.SetLayout(several);
     if (!several) {
         form.txtFileName->setText(QString::fromStdString(first.FileName));

@@ -4,8 +4,11 @@
 #include "ui/common/PageParts.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace vx {
@@ -17,16 +20,38 @@ QLabel* WrappedLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-// A label that acts as a link: the hand cursor, and Return or a click opens it.
+// A label that acts as a link: the hand cursor, and a click opens it. Tab
+// reaches it (with a focus frame), and Return, Enter or Space opens it.
 class LinkLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setFocusPolicy(Qt::StrongFocus);
+    }
     std::function<void()> onClick;
 
 protected:
     void mouseReleaseEvent(QMouseEvent*) override {
         if (onClick)
             onClick();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && onClick) {
+            onClick();
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        const int width = fontMetrics().horizontalAdvance(text()) + 6;
+        frame.rect = QRect((this->width() - width) / 2, 0, width, height());
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
     }
 };
 
@@ -97,6 +122,9 @@ TAboutVXForm::TAboutVXForm(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     description->setMinimumWidth(300);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // OK first, so Return closes the box; Tab goes on to the link.
+    btnOk->setFocus();
+    setTabOrder(btnOk, lblLink);
 }
 
 void TAboutVXForm::lblLinkClick() {

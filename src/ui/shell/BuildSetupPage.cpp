@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vx {
@@ -53,8 +54,24 @@ TBuildSetupPage::TBuildSetupPage(PageShell& shell, QWidget* parent) : WizardPage
     }
     rows->setColumnStretch(1, 1);
     layout->addLayout(rows);
+    layout->addSpacing(12);
+    // No mnemonic: Escape is the one key a running build takes.
+    btnStopBuild = new QPushButton(tr("Stop"), this);
+    btnStopBuild->setObjectName("btnStopBuild");
+    btnStopBuild->setToolTip(tr("Stop the build (Esc)"));
+    btnStopBuild->setFocusPolicy(Qt::NoFocus);
+    btnStopBuild->setAutoDefault(false);
+    btnStopBuild->hide();
+    auto* stopRow = new QHBoxLayout;
+    stopRow->addWidget(btnStopBuild);
+    stopRow->addStretch();
+    layout->addLayout(stopRow);
     layout->addStretch();
     ResetSteps();
+}
+
+void TBuildSetupPage::SetBuilding(bool on) {
+    btnStopBuild->setVisible(on);
 }
 
 void TBuildSetupPage::SetCaption(const std::u16string& text) {

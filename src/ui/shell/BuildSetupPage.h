@@ -9,6 +9,7 @@
 #include <array>
 
 class QLabel;
+class QPushButton;
 class QPlainTextEdit;
 
 namespace vx {
@@ -24,8 +25,11 @@ public:
     void ResetSteps();
     void SetRow(TBuildStep step, RowLook look);
     RowLook Look(TBuildStep step) const;
+    // The Stop button is shown while a build runs.
+    void SetBuilding(bool on);
 
     QLabel* lblBuildSetup;
+    QPushButton* btnStopBuild;
     std::array<QLabel*, 5> imgBuild{};
     std::array<QLabel*, 5> lblBuild{};
     QLabel* imgSetupBuildDoing;

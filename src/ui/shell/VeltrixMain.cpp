@@ -15,6 +15,7 @@
 #include "ui/packages/PackagesPage.h"
 #include "ui/shell/AboutVXForm.h"
 #include "ui/shell/BuildSetupPage.h"
+#include "ui/shell/BuildStopGate.h"
 #include "ui/shell/DevicePreview.h"
 #include "ui/shell/FilesNotFoundErrorForm.h"
 #include "ui/shell/NavigationBar.h"
@@ -68,6 +69,38 @@ QIcon Glyph(const char* name) {
     return QIcon(UiPicture(QStringLiteral("shell/glyph-%1").arg(name)));
 }
 
+// The package check's status as the window's long-operation protocol: the
+// check's text begins it (hourglass, commands disabled), the idle text ends
+// it, which the check sets before it shows the "Files not found" list. The
+// settings warnings come before and see the window as it was.
+class PackageCheckStatus : public StatusSink {
+public:
+    PackageCheckStatus(WindowProgress& progress, std::size_t count)
+        : progress_(progress), count_(count) {}
+    ~PackageCheckStatus() override { Stop(); }
+    PackageCheckStatus(const PackageCheckStatus&) = delete;
+    PackageCheckStatus& operator=(const PackageCheckStatus&) = delete;
+
+    void SetStatus(const std::u16string& text) override {
+        if (text == kIdleStatusText) {
+            Stop();
+        } else if (!running_) {
+            running_ = true;
+            progress_.Begin(text, count_);
+        }
+    }
+
+private:
+    void Stop() {
+        if (running_)
+            progress_.End();
+        running_ = false;
+    }
+    WindowProgress& progress_;
+    std::size_t count_;
+    bool running_ = false;
+};
+
 } // namespace
 
 // The build's calls land on the Build Setup and Setup Information pages, the
@@ -101,6 +134,7 @@ public:
     }
     void BuildFailed() override { form_.GoToStep(TWizardStep::MainInformation, true); }
     void ShowSummary() override { form_.GoToStep(TWizardStep::SetupInformation, true); }
+    void BuildStopped(const std::u16string& text) override { form_.pgBuildSetup->SetCaption(text); }
 
 private:
     TVeltrixMainForm& form_;
@@ -196,7 +230,9 @@ void TVeltrixMainForm::CreateActions() {
     mnuImportMessages = make("mnuImportMessages", tr("&Messages and Dialogs from text file..."));
     mnuExit = make("mnuExit", tr("&Exit"), "exit");
     mnuExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    mnuProjectManager = make("mnuProjectManager", tr("&Project Manager"), "projectmanager");
+    // No glyph: a checkable item with a glyph shows its tick as a framed glyph,
+    // which is hard to tell from an unticked one.
+    mnuProjectManager = make("mnuProjectManager", tr("&Project Manager"));
     mnuProjectManager->setCheckable(true);
     mnuProjectManager->setChecked(true);
     mnuMainToolbar = make("mnuMainToolbar", tr("&Main Toolbar"));
@@ -206,7 +242,8 @@ void TVeltrixMainForm::CreateActions() {
     mnuPackagesToolbar->setCheckable(true);
     mnuPackagesToolbar->setChecked(true);
     mnuMainInfo = make("mnuMainInfo", tr("&Main Information"));
-    mnuSetupMessages = make("mnuSetupMessages", tr("Setup &Messages"));
+    // "M" is Main Information's.
+    mnuSetupMessages = make("mnuSetupMessages", tr("Setup M&essages"));
     mnuSetupDialogs = make("mnuSetupDialogs", tr("Setup &Dialogs"));
     mnuPackages = make("mnuPackages", tr("Windows CE &Packages"));
     mnuAddPackage = make("mnuAddPackage", tr("&Add Package..."), "addpackage");
@@ -420,7 +457,8 @@ void TVeltrixMainForm::CreatePages() {
     pnlWizard = new QWidget(pnlEditors);
     pnlWizard->setObjectName("pnlWizard");
     pnlWizard->setFixedHeight(33);
-    btnBack = new QPushButton(tr("< &Previous"), pnlWizard);
+    // Alt+P and Alt+B belong to the Packages and Build menus on every step.
+    btnBack = new QPushButton(tr("< P&revious"), pnlWizard);
     btnBack->setObjectName("btnBack");
     btnNext = new QPushButton(tr("&Next >"), pnlWizard);
     btnNext->setObjectName("btnNext");
@@ -622,12 +660,11 @@ void TVeltrixMainForm::LoadStep(TWizardStep step) {
 
 bool TVeltrixMainForm::CanEnterStep(TWizardStep step) {
     if (step == TWizardStep::BuildSetup) {
-        progress_->Begin(u"Checking included packages...", project_.Packages.size());
-        const BuildGate gate = CheckBeforeBuild(project_, &messages_, progress_.get(), nullptr,
+        PackageCheckStatus status(*progress_, project_.Packages.size());
+        const BuildGate gate = CheckBeforeBuild(project_, &messages_, progress_.get(), &status,
                                                 [this](const std::vector<std::string>& missing) {
                                                     ShowFilesNotFoundForm(missing, this);
                                                 });
-        progress_->End();
         // The page is filled from the project before it is shown, so
         // controls left over from another project are never stored.
         if (gate == BuildGate::NoOutputDir) {
@@ -681,8 +718,9 @@ void TVeltrixMainForm::ShowStep(TWizardStep step) {
     const int number = StepNumber(step);
     btnBack->setEnabled(number >= 1 && number != 5);
     btnNext->setEnabled(number <= 4);
-    btnNext->setText(step == TWizardStep::BuildInformation ? tr("&Build") : tr("&Next >"));
+    btnNext->setText(step == TWizardStep::BuildInformation ? tr("B&uild") : tr("&Next >"));
     SetPackageCommands(step == TWizardStep::Packages);
+    buildStopped_ = false;
     ntbWizard->setCurrentWidget(PageOf(step));
     FCurrentStep = step;
     FocusFirstInput(PageOf(step));
@@ -701,12 +739,36 @@ void TVeltrixMainForm::RunBuild() {
     // The project keeps the output folder as it was stored.
     const std::string storedOutputDir = project_.OutputDir;
     project_.OutputDir = OutputFolderBesideProject(project_.ProjectFile, storedOutputDir);
-    BuildSetup(project_, *buildView_, true);
+    BuildResult result;
+    {
+        TBuildStopGate gate(pgBuildSetup->btnStopBuild);
+        BuildOptions options;
+        options.stop = &gate.Flag();
+        pgBuildSetup->SetBuilding(true);
+        result = BuildSetup(project_, *buildView_, true, options);
+        pgBuildSetup->SetBuilding(false);
+    }
     project_.OutputDir = storedOutputDir;
     progress_->End();
+    if (result == BuildResult::Stopped) {
+        ShowStopped();
+        return;
+    }
     // A build that failed went to step 0; the buttons follow the step shown.
     if (ntbWizard->currentWidget() == pgBuildSetup)
         ShowStep(FCurrentStep);
+}
+
+// The Build Setup page stays, saying what was kept. Previous goes back to
+// where the build was started; no bar item is selected, so choosing Build
+// Setup again builds again.
+void TVeltrixMainForm::ShowStopped() {
+    buildStopped_ = true;
+    ntbWizard->setCurrentWidget(pgBuildSetup);
+    barManager->SetGroup(1);
+    btnBack->setEnabled(true);
+    btnNext->setEnabled(false);
+    btnBack->setFocus(Qt::OtherFocusReason);
 }
 
 void TVeltrixMainForm::NavigateTo(TWizardStep step, bool load) {
@@ -734,6 +796,10 @@ void TVeltrixMainForm::btnNextClick() {
 }
 
 void TVeltrixMainForm::btnBackClick() {
+    if (buildStopped_) {
+        NavigateTo(FReturnStep, true);
+        return;
+    }
     if (FCurrentStep == TWizardStep::SetupInformation) {
         const TWizardStep target = FReturnStep;
         FReturnStep = TWizardStep::BuildInformation;
@@ -822,11 +888,9 @@ bool TVeltrixMainForm::SaveProject(bool ask, bool saveAs) {
     StoreStep(FCurrentStep);
     std::string target = project_.ProjectFile;
     if (target.empty() || project_.ProjectReadOnly || saveAs) {
-        target = FileDialogs::SaveFile(this, tr("Save As"), kProjectFilter, project_.ProjectFile);
+        target = AskSaveTarget();
         if (target.empty())
             return false;
-        if (std::filesystem::path(target).extension().empty())
-            target += ".vxp";
     }
     progress_->Begin(u"Saving your Veltrix project...", 100);
     const bool saved = SaveProjectFile(project_, target, progress_.get());
@@ -844,6 +908,30 @@ bool TVeltrixMainForm::SaveProject(bool ask, bool saveAs) {
     SetSaveEnabled(false);
     SetTitle(QStringLiteral("[%1]").arg(QString::fromStdString(ExtractFileName(target))));
     return true;
+}
+
+// The Save dialog until the author settles on a name; empty when cancelled.
+// The dialog appends ".vxp" itself before it asks about an existing file;
+// a name that reaches us without an extension gets it here, and the author is
+// asked again when that name exists, so no project is replaced unasked.
+std::string TVeltrixMainForm::AskSaveTarget() {
+    std::string initial = project_.ProjectFile;
+    for (;;) {
+        std::string target = FileDialogs::SaveFile(this, tr("Save As"), kProjectFilter, initial,
+                                                   QStringLiteral("vxp"));
+        if (target.empty() || !std::filesystem::path(target).extension().empty())
+            return target;
+        target += ".vxp";
+        std::error_code ec;
+        if (!std::filesystem::exists(target, ec))
+            return target;
+        const std::u16string question = u"\"" + Utf8ToWide(ExtractFileName(target)) +
+                                        u"\" already exists. Do you want to replace it?";
+        if (messages_.Show(question, MsgIcon::Warning, MsgButtons::YesNo, MsgAnswer::No) ==
+            MsgAnswer::Yes)
+            return target;
+        initial = target;
+    }
 }
 
 void TVeltrixMainForm::btnOpenClick() {
@@ -892,8 +980,10 @@ void TVeltrixMainForm::UpdateRecentMenu() {
         before = actions[at + 1];
     int number = 1;
     for (const auto& path : mruRecentFiles.Entries()) {
-        auto* action = new QAction(
-            QStringLiteral("&%1 %2").arg(number).arg(QString::fromStdString(path)), this);
+        // An "&" in the path is shown, not taken as a mnemonic.
+        QString shown = QString::fromStdString(path);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(number).arg(shown), this);
         action->setObjectName(QStringLiteral("mruRecentFile%1").arg(number));
         connect(action, &QAction::triggered, this, [this, path] { mruRecentFilesClick(path); });
         mnuFile->insertAction(before, action);

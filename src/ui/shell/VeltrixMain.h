@@ -151,6 +151,7 @@ private:
     void SyncBar(TWizardStep step);
     void ShowStep(TWizardStep step);
     void RunBuild();
+    void ShowStopped();
     void FocusFirstInput(WizardPage* page);
     void OpenDialogEditor(int bit, const QString& caption);
 
@@ -158,6 +159,7 @@ private:
     void btnNextClick();
     void btnBackClick();
     void btnProjectManagerClick();
+    std::string AskSaveTarget();
     void btnOpenClick();
     void btnSaveClick();
     void mnuSaveAsClick();
@@ -182,6 +184,8 @@ private:
     TWizardStep FReturnStep = TWizardStep::MainInformation;
     bool FBuildMode = false;
     bool FDialogEditorOpen = false;
+    // The Build Setup page shows a build the author stopped.
+    bool buildStopped_ = false;
 };
 
 } // namespace vx
