@@ -6,6 +6,9 @@
 
 #include "ui/WizardPage.h"
 
+#include <vector>
+
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -61,6 +64,9 @@ private:
     void HighlightControl(QWidget* element);
     void NoHighlight();
     void shpHighlightMouseDown();
+    std::vector<QWidget*> FocusOrder() const;
+    bool MoveHighlight(bool forward);
+    bool DeviceKey(QKeyEvent* key);
 
     TDialogEditorForm* captionEditor_;
     int FEditedDialog = 1;

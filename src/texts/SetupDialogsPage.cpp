@@ -2,6 +2,7 @@
 
 #include "project/DefaultTexts.h"
 #include "texts/DeviceElements.h"
+#include "texts/DeviceLook.h"
 #include "ui/PageParts.h"
 
 #include <QHBoxLayout>
@@ -32,6 +33,8 @@ TSetupDialogsPage::TSetupDialogsPage(PageShell& shell, QWidget* parent)
                       "want to include in your setup package. Click Edit Dialog to edit the "
                       "control's captions."),
                    DialogsPagePicture());
+    // The page's title: bold Tahoma of 27 pixels (its closest installed face).
+    findChild<QLabel*>(QStringLiteral("lblSetupDlgsTitle"))->setFont(DeviceFont(27, true));
     AddSectionHeading(layout, this, "lblSetupDlgs", tr("Setup Dialogs"));
 
     lvDialogs = new QListWidget(this);
