@@ -8,7 +8,7 @@
 #include "device/emulator/DeviceWidgets.h"
 #include "device/emulator/EmulatorPlatform.h"
 #include "texts/DeviceView.h"
-#include "ui/DeviceTextDocument.h"
+#include "ui/devicetext/DeviceTextDocument.h"
 
 #include <QApplication>
 #include <QCloseEvent>

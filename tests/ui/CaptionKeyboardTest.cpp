@@ -9,9 +9,9 @@
 #include "runtimes/EmbeddedRuntimeImages.h"
 #include "tests/ui/DeviceHtml.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "texts/DialogEditor.h"
-#include "texts/DialogEditorPage.h"
-#include "ui/DevicePreview.h"
+#include "ui/texts/DialogEditorForm.h"
+#include "ui/texts/DialogEditorPage.h"
+#include "ui/shell/DevicePreview.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -12,7 +12,7 @@
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
 #include "texts/DeviceView.h"
-#include "texts/DialogEditor.h"
+#include "ui/texts/DialogEditorForm.h"
 #include "texts/RTF2HTML.h"
 
 #include <QRandomGenerator>

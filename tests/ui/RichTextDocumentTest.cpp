@@ -3,13 +3,13 @@
 // and typing must change only what was typed. Bad input is loaded as well as it goes, never
 // crashing or hanging.
 
-#include "texts/RichTextDocument.h"
+#include "ui/texts/RichTextDocument.h"
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
 #include "tests/ui/DeviceHtml.h"
 #include "texts/DeviceView.h"
 #include "texts/RTF2HTML.h"
-#include "ui/DeviceTextDocument.h"
+#include "ui/devicetext/DeviceTextDocument.h"
 
 #include <QRandomGenerator>
 #include <QTextBlock>
