@@ -132,6 +132,30 @@ void SetupInfoSeeds() {
          FromText("<?xml version=\"1.0\"?><!-- c --><a b='1' c=\"2\"><d/>text<% s %></a>"));
 }
 
+// Rich text in the manner of word processors: style sheets, information and
+// list tables, "\uc" substitutes, control symbols, "\listtext" bullets,
+// hanging indents, line breaks and fields.
+void WordProcessorSeeds() {
+    Seed(
+        "rich_text", "writer_styles.rtf",
+        FromText("{\\rtf1\\ansi\\deff4{\\fonttbl{\\f4\\froman\\fprq2 Liberation Serif{\\*\\falt "
+                 "Times};}}{\\stylesheet{\\s0\\snext0 Normal;}{\\s1 Heading 1;}}{\\info{\\title T}}"
+                 "{\\listoverridetable{\\listoverride\\ls1}}\\pard\\plain{\\listtext\\pard\\plain "
+                 "\\u8226\\'95\\tab}\\ls1 \\li720\\fi-360{\\loch\r\nM\\u252\\'fcller\\u8217\\'92s}"
+                 "\r\n\\par \\pard\\plain{\\listtext\\pard\\plain \\u8226\\'95\\tab}\\ls1 "
+                 "\\fi-360{\\loch Two\\line three}\r\n\\par }"));
+    Seed("rich_text", "markdown.rtf",
+         FromText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}}\n{\\pard \\ql \\f0 "
+                  "\\fi0 \\b \\fs36 Title\\u8211-dash\\par}\n{\\pard \\li360 \\fi-360 \\bullet "
+                  "\\tx360\\tab Item {\\field{\\*\\fldinst{HYPERLINK \"http://x.org/\"}}{\\fldrslt{"
+                  "\\ul http://x.org/}}}\\par}\n}"));
+    Seed("rich_text", "word_processor.rtf",
+         FromText("{\\rtf1\\ansi\\uc1\\deff0\\deflang1024{\\footer\\pard\\qc\\chpgn\\par}"
+                  "{\\pard\\fi-283 \\li600\\fi-300 \\bullet\\tab One\\~two \\rquote "
+                  "s\\_x\\-y\\par}{\\uc2\\u8364\\'80\\'80{\\*\\footnote Note.}\\ldblquote "
+                  "q\\rdblquote\\par}{\\listtext\\pard\\bullet \t}{\\pict\\pngblip 89504e47}}"));
+}
+
 void TextSeeds(const fs::path& scratch) {
     const vx::ProjectState project = SampleProject();
     for (std::size_t i = 0; i < project.Messages.size(); ++i)
@@ -140,6 +164,7 @@ void TextSeeds(const fs::path& scratch) {
                  FromText(vx::WideToAnsi(project.Messages[i])));
     Seed("rich_text", "plain.rtf",
          FromText(vx::WideToAnsi(vx::PlainTextToRichText(u"Hello %SoftwareName%\nWorld"))));
+    WordProcessorSeeds();
     const fs::path ansi = scratch / "ansi.txt", wide = scratch / "wide.txt";
     vx::ExportMessagesAnsi(ansi.string(), project);
     vx::ExportMessagesUnicode(wide.string(), project);
