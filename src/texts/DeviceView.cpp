@@ -346,6 +346,19 @@ DeviceView ReadDeviceHtml(std::u16string_view html) {
     return HtmlReader().Run(html);
 }
 
+bool TakeLinks(const DeviceView& from, DeviceView& into) {
+    if (from.Paragraphs.size() != into.Paragraphs.size())
+        return false;
+    for (std::size_t i = 0; i < from.Paragraphs.size(); ++i) {
+        const auto a = Shown(from.Paragraphs[i].Runs), b = Shown(into.Paragraphs[i].Runs);
+        if (a != b)
+            return false;
+    }
+    for (std::size_t i = 0; i < from.Paragraphs.size(); ++i)
+        into.Paragraphs[i].Runs = from.Paragraphs[i].Runs;
+    return true;
+}
+
 std::string DescribeDeviceView(const DeviceView& view) {
     static constexpr const char* kKinds[] = {"p", "li", "in-list"};
     static constexpr const char* kAlign[] = {"left", "right", "centre"};

@@ -74,6 +74,13 @@ struct DeviceView {
 // bullet items (the bullet shows).
 DeviceView ReadDeviceHtml(std::u16string_view html);
 
+// Gives the characters of into the links of the same characters in from,
+// when both views show the same text in the same paragraphs; false (and into
+// unchanged) otherwise. (A link's target is written into its tag unescaped,
+// so a quote or ">" in a linked word can swallow text; the text is then
+// taken from a reading without links.)
+bool TakeLinks(const DeviceView& from, DeviceView& into);
+
 // A readable dump of a view, for test messages.
 std::string DescribeDeviceView(const DeviceView& view);
 

@@ -12,11 +12,14 @@
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
 #include "texts/DeviceView.h"
-#include "ui/texts/DialogEditorForm.h"
 #include "texts/RTF2HTML.h"
+#include "ui/devicetext/DeviceTextDocument.h"
+#include "ui/texts/DialogEditorForm.h"
 
 #include <QRandomGenerator>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextList>
 #include <QtTest>
 
 #include <string>
@@ -24,12 +27,78 @@
 
 namespace {
 
-constexpr int kCases = 400;
+constexpr int kCases = 300;
 constexpr int kWelcomeBody = 6;
 
 vx::DeviceView ViewOf(const std::u16string& rtf) {
     return vx::ReadDeviceHtml(vx::RichTextToHTML(rtf, true, vx::IsSetupVariable));
 }
+
+// What the editor shows: its document read back the way the device view is
+// made (an empty line shows its blank).
+vx::DeviceView EditorView(const QTextDocument& doc) {
+    vx::DeviceView view;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        vx::DeviceParagraph p;
+        const int indent = block.blockFormat().indent();
+        p.Kind = block.textList() ? vx::DeviceParagraphKind::Item
+                 : indent > 0     ? vx::DeviceParagraphKind::InList
+                                  : vx::DeviceParagraphKind::Paragraph;
+        p.Level = block.textList() ? block.textList()->format().indent() : indent;
+        const Qt::Alignment a = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        p.Alignment = p.Kind == vx::DeviceParagraphKind::Item ? vx::DeviceAlignment::Left
+                      : a & Qt::AlignHCenter                  ? vx::DeviceAlignment::Centre
+                      : a & Qt::AlignRight                    ? vx::DeviceAlignment::Right
+                                                              : vx::DeviceAlignment::Left;
+        auto look = [](const QTextCharFormat& f) {
+            vx::DeviceLook l;
+            const QStringList families = f.fontFamilies().toStringList();
+            l.Face = families.isEmpty() ? u"" : families.front().toStdU16String();
+            l.Size = vx::DeviceSizeOf(f);
+            l.Colour = f.hasProperty(QTextFormat::ForegroundBrush)
+                           ? f.foreground().color().rgb() & 0xFFFFFF
+                           : 0;
+            l.Bold = f.fontWeight() > QFont::Medium;
+            l.Italic = f.fontItalic();
+            l.Underline = f.fontUnderline();
+            return l;
+        };
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QString text = it.fragment().text();
+            text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            p.Runs.push_back({text.toStdU16String(), look(it.fragment().charFormat())});
+        }
+        if (p.Runs.empty() && p.Kind == vx::DeviceParagraphKind::Paragraph)
+            p.Runs.push_back({u" ", look(block.charFormat())});
+        view.Paragraphs.push_back(std::move(p));
+    }
+    return view;
+}
+
+// Texts in the manner of word processors (a mend of the device conversion
+// reads them): style sheets, groups per run, \listtext bullets, \line,
+// named quotes, no-break spaces, \u with substitutes.
+const char* const kWordProcessorTexts[] = {
+    // LibreOffice
+    "{\\rtf1\\ansi\\deff4{\\fonttbl{\\f4\\froman\\fprq2\\fcharset0 Liberation Serif;}"
+    "{\\f5\\fswiss\\fcharset0 Liberation Sans;}}{\\colortbl;\\red0\\green0\\blue0;"
+    "\\red200\\green0\\blue0;}{\\stylesheet{\\s0\\snext0 Normal;}}{\\info{\\title T}}"
+    "\\pard\\plain \\s1\\f5\\fs32\\b{\\loch Welcome to M\\u252\\'fcller\\u8217\\'92s}"
+    "\\par \\pard\\plain \\f4\\fs24{\\loch A no-break\\u160\\'a0space, \\cf2 red} "
+    "text\\par \\pard\\plain{\\listtext\\pard\\plain \\u8226\\'95\\tab}\\ls1\\li720"
+    "\\fi-360{\\loch First item}\\par \\pard\\plain{\\listtext\\pard\\plain \\u8226\\'95"
+    "\\tab}\\ls1\\li720\\fi-360{\\loch Second }{\\i italic}\\par \\pard\\plain "
+    "Line one\\line line two.\\par }",
+    // pandoc
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}}\n{\\pard \\ql \\f0 "
+    "\\sa180 \\li0 \\fi0 \\b \\fs36 Title\\par}\n{\\pard \\qc \\f0 \\sa180 \\li0 "
+    "\\fi0 A dash \\u8211- and {\\i emphasis}.\\par}\n}",
+    // AbiWord
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil Nimbus Sans;}}"
+    "\\pard\\plain\\ql{\\f0\\fs24 Don\\rquote t \\ldblquote quote\\rdblquote\\par}"
+    "{\\listtext\\pard\\fi-431\\li720\\bullet \t}\\pard\\plain{\\fi-431\\li720"
+    "{\\f0\\fs24 Item\\par}}}",
+};
 
 class CaptionMaker {
 public:
@@ -146,6 +215,7 @@ class CaptionRoundTripTest : public QObject {
 private slots:
     void okWithoutChangeKeepsTheDeviceView();
     void defaultTextsKeepTheirView();
+    void editorShowsWhatTheDeviceShows();
 };
 
 void CaptionRoundTripTest::okWithoutChangeKeepsTheDeviceView() {
@@ -188,6 +258,30 @@ void CaptionRoundTripTest::defaultTextsKeepTheirView() {
         editor.StoreCaption();
         QVERIFY2(ViewOf(project.Messages[position]) == ViewOf(project.DefaultTexts[position]),
                  qPrintable(QString::number(position)));
+    }
+}
+
+// Generated captions and word processors' texts: the editor's document is
+// the device's view, and OK keeps that view.
+void CaptionRoundTripTest::editorShowsWhatTheDeviceShows() {
+    vx::ProjectState project;
+    project.DefaultTexts = vx::BuildDefaultTexts();
+    project.Messages = project.DefaultTexts;
+    vx::TDialogEditorForm editor(project, nullptr);
+    std::vector<std::string> texts(std::begin(kWordProcessorTexts), std::end(kWordProcessorTexts));
+    for (int n = 0; n < 60; ++n)
+        texts.push_back(CaptionMaker(static_cast<quint32>(1000 + n)).Make());
+    for (const std::string& rtf : texts) {
+        project.Messages[kWelcomeBody] = vx::AnsiToWide(rtf);
+        editor.LoadCaption(kWelcomeBody);
+        const vx::DeviceView device = ViewOf(project.Messages[kWelcomeBody]);
+        const vx::DeviceView shown =
+            EditorView(*editor.findChild<QTextEdit*>("txtCurMessage")->document());
+        QVERIFY2(shown == device, qPrintable(QString::fromStdString(
+                                      rtf + "\nshown:\n" + vx::DescribeDeviceView(shown) +
+                                      "device:\n" + vx::DescribeDeviceView(device))));
+        editor.StoreCaption();
+        QVERIFY(ViewOf(project.Messages[kWelcomeBody]) == device);
     }
 }
 

@@ -8,10 +8,10 @@
 #include "project/ProjectFile.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
 #include "tests/ui/FakePageShell.h"
+#include "ui/common/WindowProgress.h"
+#include "ui/shell/DevicePreview.h"
 #include "ui/texts/DialogEditorForm.h"
 #include "ui/texts/DialogEditorPage.h"
-#include "ui/shell/DevicePreview.h"
-#include "ui/common/WindowProgress.h"
 
 #include <QDir>
 #include <QImage>

@@ -145,9 +145,11 @@ void DialogEditorTest::selectionSizeShowsItsStep() {
     editor_->LoadCaption(vx::kMsgLocationBody);
     QTextCursor cursor = Current()->textCursor();
     cursor.select(QTextCursor::Document);
-    QTextCharFormat format;
+    // Text of a size in points, as pasted from elsewhere.
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(QTextFormat::FontPixelSize);
     format.setFontPointSize(points);
-    cursor.mergeCharFormat(format);
+    cursor.setCharFormat(format);
     cursor.setPosition(3);
     Current()->setTextCursor(cursor);
     QCOMPARE(editor_->findChild<QComboBox*>("cmbFontSize")->currentText(), shown);

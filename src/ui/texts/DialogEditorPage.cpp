@@ -515,7 +515,7 @@ void TDialogEditorPage::shpHighlightMouseDown() {
         Shell().SetModifiedFlag();
     NoHighlight();
     // Back from the editor by keyboard, the frame stays where it was.
-    if (pnlDevice->hasFocus() && edited->isVisible())
+    if (pnlDevice->window()->focusWidget() == pnlDevice && edited->isVisible())
         HighlightControl(edited);
 }
 

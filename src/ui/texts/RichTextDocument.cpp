@@ -305,15 +305,6 @@ private:
 
 } // namespace
 
-int DeviceSizeStep(double points) {
-    const auto whole = static_cast<long long>(std::trunc(points));
-    if (whole >= 1 && whole <= 7)
-        return 1;
-    if (whole >= 8 && whole <= 12)
-        return static_cast<int>(whole) - 6;
-    return 7;
-}
-
 int DeviceStepPoints(int step) {
     return step >= 1 && step <= kDeviceSizeSteps ? step + 6 : 13;
 }
@@ -321,7 +312,9 @@ int DeviceStepPoints(int step) {
 // The editor shows what the device shows: the text goes through the device
 // conversion and is read back as the device's viewer reads it.
 void ReadRichText(std::string_view rtf, QTextDocument& doc) {
-    const DeviceView view = ReadDeviceHtml(RichTextToHTML(rtf, true, IsSetupVariable));
+    DeviceView view = ReadDeviceHtml(RichTextToHTML(rtf, false, IsSetupVariable));
+    // Where links start matters to the writer (see LinkStart).
+    TakeLinks(ReadDeviceHtml(RichTextToHTML(rtf, true, IsSetupVariable)), view);
     FillDeviceDocument(view, doc, false);
     SetFinalParagraphMark(doc, view.LastClosed);
 }

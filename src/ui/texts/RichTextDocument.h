@@ -28,9 +28,6 @@ namespace vx {
 
 // The seven device sizes: "1" to "7" are 7 to 13 points.
 inline constexpr int kDeviceSizeSteps = 7;
-// The step that shows a size of points: 1 to 7 points give 1, 8 gives 2 ...
-// 12 gives 6, anything else (13 and more, 0 and less) 7. Half points are cut.
-int DeviceSizeStep(double points);
 // The points of a step 1-7 (7 to 13); steps outside give 13.
 int DeviceStepPoints(int step);
 
