@@ -453,7 +453,9 @@ bool TDialogEditorPage::DeviceKey(QKeyEvent* key) {
     case Qt::Key_Space:
         if (!FHighlighted)
             MoveHighlight(true);
+        openedByKey_ = true;
         shpHighlightMouseDown();
+        openedByKey_ = false;
         return true;
     default:
         return false;
@@ -515,7 +517,7 @@ void TDialogEditorPage::shpHighlightMouseDown() {
         Shell().SetModifiedFlag();
     NoHighlight();
     // Back from the editor by keyboard, the frame stays where it was.
-    if (pnlDevice->window()->focusWidget() == pnlDevice && edited->isVisible())
+    if (openedByKey_ && edited->isVisible())
         HighlightControl(edited);
 }
 

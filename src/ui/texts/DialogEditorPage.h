@@ -71,6 +71,7 @@ private:
     TDialogEditorForm* captionEditor_;
     int FEditedDialog = 1;
     QWidget* FHighlighted = nullptr;
+    bool openedByKey_ = false; // the frame stays on the element afterwards
 
     QLabel* imgDialogEditor;
     QLabel* lblDialogEditorTitle;
