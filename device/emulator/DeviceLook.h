@@ -18,8 +18,6 @@ namespace vx::device {
 inline const QColor kButtonFace(0xC0, 0xC0, 0xC0);
 // The device's dialog font, Tahoma 8 point, in pixels.
 inline constexpr int kDialogFontPixels = look::kDeviceFontPixels;
-// The HTML viewer's base font: its size 2 comes out at the dialog font's size.
-inline constexpr int kHtmlFontPixels = 13;
 
 // Maps Tahoma to the closest installed sans font and makes the device's
 // palette and dialog font the application's; returns the family chosen.

@@ -7,6 +7,8 @@
 #include "device/emulator/DeviceLook.h"
 #include "device/emulator/DeviceWidgets.h"
 #include "device/emulator/EmulatorPlatform.h"
+#include "texts/DeviceView.h"
+#include "ui/devicetext/DeviceTextDocument.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -426,6 +428,13 @@ private:
         static_cast<QVBoxLayout*>(w.page->layout())->addLayout(row);
     }
 
+    // The page's message read as the device's viewer reads its HTML, drawn
+    // as the caption editor and the mock-up draw it.
+    static void ShowHtml(QTextBrowser& html, const std::u16string& source) {
+        FillDeviceDocument(ReadDeviceHtml(source), *html.document(), true);
+        html.document()->setDocumentMargin(0);
+    }
+
     // The HTML view: no frame and no margin of its own, on the page's colour.
     QTextBrowser* NewHtmlView(QWidget* page) {
         auto* html = new QTextBrowser(page);
@@ -433,9 +442,6 @@ private:
         html->setFrameShape(QFrame::NoFrame);
         html->setOpenLinks(false);
         html->document()->setDocumentMargin(0);
-        QFont font = DeviceFont();
-        font.setPixelSize(kHtmlFontPixels);
-        html->document()->setDefaultFont(font);
         QPalette palette = html->palette();
         palette.setColor(QPalette::Base, kButtonFace);
         html->setPalette(palette);
@@ -559,7 +565,7 @@ private:
     void Refresh(PageWidgets& w, const PageView& view) {
         w.band->SetTitle(Q(view.Title), SoftwareName());
         if (w.html)
-            w.html->setHtml(Q(view.Html));
+            ShowHtml(*w.html, view.Html);
         if (w.licence)
             w.licence->setPlainText(Q(view.LicenceText));
         if (w.first) {

@@ -1,6 +1,7 @@
 #pragma once
 // The device HTML of rich texts, for tests that check what survives editing.
 
+#include "texts/DeviceView.h"
 #include "texts/RTF2HTML.h"
 
 #include <QString>
@@ -16,6 +17,17 @@ inline QString DeviceHtml(std::string_view rtf) {
 }
 inline QString DeviceHtml(const std::u16string& rtf) {
     return QString::fromStdU16String(vx::RichTextToHTML(rtf, true, vx::IsSetupVariable));
+}
+
+// What the device shows of a stored (wide) RTF text.
+inline vx::DeviceView DeviceViewOf(const std::u16string& rtf) {
+    return vx::ReadDeviceHtml(vx::RichTextToHTML(rtf, true, vx::IsSetupVariable));
+}
+
+// Both views, for a failure message.
+inline QString DescribeViews(const std::u16string& a, const std::u16string& b) {
+    return QString::fromStdString(vx::DescribeDeviceView(DeviceViewOf(a)) + "--\n" +
+                                  vx::DescribeDeviceView(DeviceViewOf(b)));
 }
 
 // True when after is before with words inserted at one place.

@@ -10,6 +10,7 @@
 #include "texts/RTF2HTML.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/devicetext/DeviceTextDocument.h"
 #include "ui/texts/DialogEditorForm.h"
 #include "ui/texts/FloatingWindow.h"
 #include "ui/texts/RichTextDocument.h"
@@ -102,30 +103,33 @@ void DialogEditorTest::cleanup() {
 void DialogEditorTest::sizeTypedIntoTheComboIsMapped_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("size");
     QTest::newRow("9") << "9"
-                       << "7" << 13;
+                       << "7" << 7;
     QTest::newRow("0") << "0"
-                       << "2" << 8;
+                       << "2" << 2;
     QTest::newRow("3") << "3"
-                       << "3" << 9;
+                       << "3" << 3;
     QTest::newRow("not a number") << "x"
-                                  << "x" << 8;
+                                  << "2" << 2;
 }
 
 void DialogEditorTest::sizeTypedIntoTheComboIsMapped() {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    QFETCH(int, points);
+    QFETCH(int, size);
     editor_->LoadCaption(vx::kMsgLocationBody);
     editor_->show();
     Current()->selectAll();
-    auto* size = editor_->findChild<QComboBox*>("cmbFontSize");
-    size->lineEdit()->selectAll();
-    QTest::keyClicks(size->lineEdit(), typed);
-    QTest::keyClick(size->lineEdit(), Qt::Key_Return);
-    QCOMPARE(size->currentText(), shown);
-    QCOMPARE(Current()->textCursor().charFormat().fontPointSize(), double(points));
+    auto* combo = editor_->findChild<QComboBox*>("cmbFontSize");
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), typed);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    // Return sets the size and leaves the editor open, the list on that size.
+    QVERIFY(editor_->isVisible());
+    QCOMPARE(combo->currentText(), shown);
+    QCOMPARE(combo->currentIndex(), combo->findText(shown));
+    QCOMPARE(vx::DeviceSizeOf(Current()->textCursor().charFormat()), size);
 }
 
 void DialogEditorTest::selectionSizeShowsItsStep_data() {
@@ -142,9 +146,11 @@ void DialogEditorTest::selectionSizeShowsItsStep() {
     editor_->LoadCaption(vx::kMsgLocationBody);
     QTextCursor cursor = Current()->textCursor();
     cursor.select(QTextCursor::Document);
-    QTextCharFormat format;
+    // Text of a size in points, as pasted from elsewhere.
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(QTextFormat::FontPixelSize);
     format.setFontPointSize(points);
-    cursor.mergeCharFormat(format);
+    cursor.setCharFormat(format);
     cursor.setPosition(3);
     Current()->setTextCursor(cursor);
     QCOMPARE(editor_->findChild<QComboBox*>("cmbFontSize")->currentText(), shown);
@@ -163,14 +169,16 @@ void DialogEditorTest::okKeepsTheRichTextAndTyping() {
     editor_->show();
     Ok();
     QCOMPARE(editor_->result(), int(QDialog::Accepted));
-    QCOMPARE(Html(project_.Messages[position]), Html(before));
+    const std::u16string unchanged = project_.Messages[position];
+    QVERIFY2(vxtest::DeviceViewOf(unchanged) == vxtest::DeviceViewOf(before),
+             qPrintable(vxtest::DescribeViews(unchanged, before)));
 
     editor_->LoadCaption(position);
     editor_->show();
     QTest::keyClick(Current(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(Current(), " and more");
     Ok();
-    QVERIFY2(DiffersOnlyBy(Html(before), Html(project_.Messages[position]), " and more"),
+    QVERIFY2(DiffersOnlyBy(Html(unchanged), Html(project_.Messages[position]), " and more"),
              qPrintable(Html(project_.Messages[position])));
     // The mock-up's source got the stored text.
     QCOMPARE(QString::fromStdU16String(vx::WriteRichTextWide(*preview_->document())),
@@ -209,8 +217,8 @@ void DialogEditorTest::copyDefaultCaptionRestoresTheFormatting() {
     editor_->show();
     QTest::mouseClick(editor_->findChild<QToolButton*>("btnDefMessage"), Qt::LeftButton);
     Ok();
-    QCOMPARE(Html(project_.Messages[vx::kMsgWelcomeBody]),
-             Html(project_.DefaultTexts[vx::kMsgWelcomeBody]));
+    QVERIFY(vxtest::DeviceViewOf(project_.Messages[vx::kMsgWelcomeBody]) ==
+            vxtest::DeviceViewOf(project_.DefaultTexts[vx::kMsgWelcomeBody]));
 }
 
 void DialogEditorTest::variableReplacesTheSelection() {

@@ -1,12 +1,15 @@
 // Rich text through a QTextDocument: what the editor loads and stores again
-// must give the device the same HTML, and typing must change only what was
-// typed. Bad input is loaded as well as it goes, never crashing or hanging.
+// must give the device the same view (its HTML read as its viewer reads it),
+// and typing must change only what was typed. Bad input is loaded as well as it goes, never
+// crashing or hanging.
 
 #include "ui/texts/RichTextDocument.h"
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
 #include "tests/ui/DeviceHtml.h"
+#include "texts/DeviceView.h"
 #include "texts/RTF2HTML.h"
+#include "ui/devicetext/DeviceTextDocument.h"
 
 #include <QRandomGenerator>
 #include <QTextBlock>
@@ -22,6 +25,16 @@ using vxtest::DiffersOnlyBy;
 QString Html(std::string_view rtf) {
     return vxtest::DeviceHtml(rtf);
 }
+
+vx::DeviceView View(std::string_view rtf) {
+    return vx::ReadDeviceHtml(vx::RichTextToHTML(rtf, true, vx::IsSetupVariable));
+}
+
+// Compares what the device shows of two texts, with both views on failure.
+#define COMPARE_VIEWS(actual, expected)                                                            \
+    QVERIFY2(View(actual) == View(expected),                                                       \
+             qPrintable(QString::fromStdString(vx::DescribeDeviceView(View(actual)) + "--\n" +     \
+                                               vx::DescribeDeviceView(View(expected)))))
 
 const std::string kHeader = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil"
                             "\\fcharset0 Tahoma;}{\\f1\\fnil\\fcharset0 Arial;}}"
@@ -49,9 +62,9 @@ class RichTextDocumentTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void roundTripKeepsDeviceHtml_data();
-    void roundTripKeepsDeviceHtml();
-    void typingChangesOnlyTheWords_data() { roundTripKeepsDeviceHtml_data(); }
+    void roundTripKeepsDeviceView_data();
+    void roundTripKeepsDeviceView();
+    void typingChangesOnlyTheWords_data() { roundTripKeepsDeviceView_data(); }
     void typingChangesOnlyTheWords();
     void documentShowsTheFormatting();
     void sizesFollowTheDeviceScale_data();
@@ -61,7 +74,7 @@ private slots:
     void badInputLoadsAsWellAsItGoes();
 };
 
-void RichTextDocumentTest::roundTripKeepsDeviceHtml_data() {
+void RichTextDocumentTest::roundTripKeepsDeviceView_data() {
     QTest::addColumn<QByteArray>("rtf");
     const auto defaults = vx::BuildDefaultTexts();
     for (int position : {6, 12, 18, 20})
@@ -100,10 +113,10 @@ void RichTextDocumentTest::roundTripKeepsDeviceHtml_data() {
         QTest::addRow("%s", name) << QByteArray::fromStdString(kHeader + body);
 }
 
-void RichTextDocumentTest::roundTripKeepsDeviceHtml() {
+void RichTextDocumentTest::roundTripKeepsDeviceView() {
     QFETCH(QByteArray, rtf);
     const std::string stored = Stored(rtf.toStdString());
-    QCOMPARE(Html(stored), Html(rtf.toStdString()));
+    COMPARE_VIEWS(stored, rtf.toStdString());
     // What was stored reads back to the same text.
     QCOMPARE(Stored(stored), stored);
     for (unsigned char c : stored)
@@ -118,7 +131,8 @@ void RichTextDocumentTest::typingChangesOnlyTheWords() {
     QTextDocument doc;
     vx::ReadRichText(rtf.toStdString(), doc);
     const QString shown = doc.lastBlock().length() <= 1 ? words.mid(1) : words;
-    QVERIFY2(DiffersOnlyBy(Html(rtf.toStdString()), Html(stored), shown), qPrintable(Html(stored)));
+    const QString before = Html(Stored(rtf.toStdString()));
+    QVERIFY2(DiffersOnlyBy(before, Html(stored), shown), qPrintable(Html(stored)));
 }
 
 void RichTextDocumentTest::documentShowsTheFormatting() {
@@ -132,7 +146,7 @@ void RichTextDocumentTest::documentShowsTheFormatting() {
     QCOMPARE(first.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     const QTextCharFormat f = first.begin().fragment().charFormat();
     QCOMPARE(f.fontFamilies().toStringList(), QStringList{QStringLiteral("Arial")});
-    QCOMPARE(f.fontPointSize(), 10.0);
+    QCOMPARE(vx::DeviceSizeOf(f), 4);
     QCOMPARE(f.foreground().color(), QColor(255, 0, 0));
     QVERIFY(f.fontWeight() == QFont::Bold && f.fontItalic() && f.fontUnderline());
     QVERIFY(first.next().textList() != nullptr);
@@ -141,25 +155,27 @@ void RichTextDocumentTest::documentShowsTheFormatting() {
 
 void RichTextDocumentTest::sizesFollowTheDeviceScale_data() {
     QTest::addColumn<int>("halfPoints");
-    QTest::addColumn<int>("points");
-    QTest::newRow("1 pt") << 2 << 7;
-    QTest::newRow("7 pt") << 14 << 7;
-    QTest::newRow("8.5 pt") << 17 << 8;
-    QTest::newRow("9 pt") << 18 << 9;
-    QTest::newRow("12 pt") << 24 << 12;
-    QTest::newRow("13 pt") << 26 << 13;
-    QTest::newRow("36 pt") << 72 << 13;
-    QTest::newRow("0 pt") << 0 << 13;
+    QTest::addColumn<int>("size");
+    QTest::newRow("1 pt") << 2 << 1;
+    QTest::newRow("7 pt") << 14 << 1;
+    QTest::newRow("8.5 pt") << 17 << 2;
+    QTest::newRow("9 pt") << 18 << 3;
+    QTest::newRow("12 pt") << 24 << 6;
+    QTest::newRow("13 pt") << 26 << 7;
+    QTest::newRow("36 pt") << 72 << 7;
+    QTest::newRow("0 pt") << 0 << 7;
 }
 
 void RichTextDocumentTest::sizesFollowTheDeviceScale() {
     QFETCH(int, halfPoints);
-    QFETCH(int, points);
+    QFETCH(int, size);
     QTextDocument doc;
     const std::string rtf = kHeader + "\\fs" + std::to_string(halfPoints) + " x\\par}";
     vx::ReadRichText(rtf, doc);
-    QCOMPARE(doc.firstBlock().begin().fragment().charFormat().fontPointSize(), double(points));
-    QCOMPARE(Html(vx::WriteRichText(doc)), Html(rtf));
+    const QTextCharFormat format = doc.firstBlock().begin().fragment().charFormat();
+    QCOMPARE(vx::DeviceSizeOf(format), size);
+    QCOMPARE(format.intProperty(QTextFormat::FontPixelSize), vx::DeviceHtmlSizePixels(size));
+    COMPARE_VIEWS(vx::WriteRichText(doc), rtf);
 }
 
 void RichTextDocumentTest::charactersOutsideAsciiAreEscaped() {
@@ -172,9 +188,8 @@ void RichTextDocumentTest::charactersOutsideAsciiAreEscaped() {
     QVERIFY2(rtf.find("x\\'e9\\'80\\u1046?\\u-10179?\\u-8704?;\\{\\}\\\\") != std::string::npos,
              rtf.c_str());
     QCOMPARE(Html(rtf),
-             QString::fromUtf16(
-                 u"<p><font face=\"Tahoma\" color=\"#000000\" size=\"2\">x\u00e9\u20ac\u0416"
-                 u"\U0001F600;{}\\</font></p>\r\n"));
+             QString::fromUtf16(u"<p><font face=\"Tahoma\" size=\"2\">x\u00e9\u20ac\u0416"
+                                u"\U0001F600;{}\\</font></p>\r\n"));
 }
 
 void RichTextDocumentTest::badInputLoadsAsWellAsItGoes_data() {
@@ -208,7 +223,7 @@ void RichTextDocumentTest::badInputLoadsAsWellAsItGoes() {
     const std::string once = Stored(rtf.toStdString());
     // What the editor stores is stable and converts.
     QCOMPARE(QString::fromStdString(Stored(once)), QString::fromStdString(once));
-    QCOMPARE(Html(once), Html(Stored(once)));
+    COMPARE_VIEWS(Stored(once), once);
 }
 
 QTEST_MAIN(RichTextDocumentTest)

@@ -6,6 +6,7 @@
 #include "ui/common/FileDialogs.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/devicetext/DeviceTextDocument.h"
 #include "ui/texts/DeviceLook.h"
 #include "ui/texts/FloatingWindow.h"
 #include "ui/texts/RichTextDocument.h"
@@ -20,12 +21,14 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -167,6 +170,29 @@ const std::vector<QColor>& PaletteColours() {
     return colours;
 }
 
+// Family names only: no foundry-qualified duplicates ("Nimbus Sans [urw]")
+// and no aliases of the font configuration ("Sans Serif"), which would go
+// into the device HTML as face names no device has. The device's own font
+// comes first.
+QStringList FontFamilies() {
+    static const QStringList kAliases = {
+        QStringLiteral("Sans Serif"), QStringLiteral("Sans"),    QStringLiteral("Serif"),
+        QStringLiteral("Monospace"),  QStringLiteral("Mono"),    QStringLiteral("System-ui"),
+        QStringLiteral("Cursive"),    QStringLiteral("Fantasy"), QStringLiteral("Emoji"),
+        QStringLiteral("Math"),       QStringLiteral("Fangsong")};
+    QStringList families{QString::fromLatin1(kDeviceFontFamily)};
+    for (QString family : QFontDatabase::families()) {
+        if (QFontDatabase::isPrivateFamily(family))
+            continue;
+        if (const qsizetype bracket = family.indexOf(QStringLiteral(" [")); bracket > 0)
+            family.truncate(bracket);
+        if (!kAliases.contains(family, Qt::CaseInsensitive) &&
+            !families.contains(family, Qt::CaseInsensitive))
+            families.append(family);
+    }
+    return families;
+}
+
 QToolButton* NewFlatButton(QWidget* parent, const char* name, const QString& hint,
                            const QIcon& icon) {
     auto* button = new QToolButton(parent);
@@ -285,6 +311,18 @@ TDialogEditorForm::TDialogEditorForm(ProjectState& project, QWidget* parent)
     connect(btnOk, &QPushButton::clicked, this, &TDialogEditorForm::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    QWidget* previous = cmbFonts;
+    for (QWidget* next :
+         {static_cast<QWidget*>(cmbFontSize), static_cast<QWidget*>(btnFontColor),
+          tbDialogEditor->widgetForAction(btnBold), tbDialogEditor->widgetForAction(btnItalic),
+          tbDialogEditor->widgetForAction(btnUnderline), tbDialogEditor->widgetForAction(btnLeft),
+          tbDialogEditor->widgetForAction(btnCenter), tbDialogEditor->widgetForAction(btnRight),
+          tbDialogEditor->widgetForAction(btnBullet), static_cast<QWidget*>(txtCurMessage)}) {
+        if (next) {
+            setTabOrder(previous, next);
+            previous = next;
+        }
+    }
     setTabOrder(txtCurMessage, btnImportCaption);
     setTabOrder(btnImportCaption, btnDefMessage);
     setTabOrder(btnDefMessage, btnVarMessages);
@@ -310,7 +348,7 @@ void TDialogEditorForm::BuildToolbar() {
     cmbFonts = new QComboBox(tbDialogEditor);
     cmbFonts->setObjectName(QStringLiteral("cmbFonts"));
     cmbFonts->setToolTip(tr("Font"));
-    cmbFonts->addItems(QFontDatabase::families());
+    cmbFonts->addItems(FontFamilies());
     cmbFonts->setMinimumWidth(120);
     cmbFonts->setMaximumWidth(120);
     tbDialogEditor->addWidget(cmbFonts);
@@ -320,8 +358,8 @@ void TDialogEditorForm::BuildToolbar() {
     cmbFontSize->setToolTip(tr("Font Size"));
     cmbFontSize->setEditable(true);
     cmbFontSize->setInsertPolicy(QComboBox::NoInsert);
-    for (int step = 1; step <= kDeviceSizeSteps; ++step)
-        cmbFontSize->addItem(QString::number(step));
+    for (int size = 1; size <= kDeviceSizeSteps; ++size)
+        cmbFontSize->addItem(QString::number(size));
     cmbFontSize->setFixedWidth(42);
     tbDialogEditor->addWidget(cmbFontSize);
 
@@ -361,6 +399,37 @@ void TDialogEditorForm::BuildToolbar() {
     btnBold->setShortcut(QKeySequence::Bold);
     btnItalic->setShortcut(QKeySequence::Italic);
     btnUnderline->setShortcut(QKeySequence::Underline);
+    btnLeft->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    btnCenter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    btnRight->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    btnBullet->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    // Every button of the toolbar can be reached with Tab and pressed with Space.
+    for (QAction* action :
+         {btnBold, btnItalic, btnUnderline, btnLeft, btnCenter, btnRight, btnBullet}) {
+        action->setToolTip(action->text() + QStringLiteral(" (") +
+                           action->shortcut().toString(QKeySequence::NativeText) +
+                           QStringLiteral(")"));
+        if (QWidget* button = tbDialogEditor->widgetForAction(action))
+            button->setFocusPolicy(Qt::TabFocus);
+    }
+    btnFontColor->setFocusPolicy(Qt::TabFocus);
+    // The boxes have keys of their own, as in word processors.
+    const std::pair<QComboBox*, QKeySequence> boxKeys[] = {
+        {cmbFonts, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
+        {cmbFontSize, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}};
+    for (const auto& [box, key] : boxKeys) {
+        box->setToolTip(box->toolTip() + QStringLiteral(" (") +
+                        key.toString(QKeySequence::NativeText) + QStringLiteral(")"));
+        connect(new QShortcut(key, this), &QShortcut::activated, box, [box] {
+            box->setFocus(Qt::ShortcutFocusReason);
+            if (box->lineEdit())
+                box->lineEdit()->selectAll();
+        });
+    }
+    // Return in a box sets its value and stays in the editor (OK is not pressed).
+    for (QObject* box : {static_cast<QObject*>(cmbFonts), static_cast<QObject*>(cmbFontSize),
+                         static_cast<QObject*>(cmbFontSize->lineEdit())})
+        box->installEventFilter(this);
     grpAlignment = new QActionGroup(this);
     grpAlignment->setExclusive(true);
     for (QAction* align : {btnLeft, btnCenter, btnRight})
@@ -369,8 +438,6 @@ void TDialogEditorForm::BuildToolbar() {
 
     connect(cmbFonts, &QComboBox::textActivated, this, &TDialogEditorForm::cmbFontsChange);
     connect(cmbFontSize, qOverload<int>(&QComboBox::activated), this,
-            &TDialogEditorForm::cmbFontSizeChange);
-    connect(cmbFontSize->lineEdit(), &QLineEdit::returnPressed, this,
             &TDialogEditorForm::cmbFontSizeChange);
     connect(btnFontColor, &QToolButton::clicked, this, &TDialogEditorForm::btnOtherColorsClick);
     // The toolbar's buttons show what they will do, so they act on the press
@@ -430,8 +497,7 @@ void TDialogEditorForm::LoadCaption(int position) {
     for (QTextEdit* edit : {txtDefMessage, txtCurMessage}) {
         edit->setAcceptRichText(rich);
         if (rich) {
-            edit->document()->setDefaultFont(DeviceFont(DevicePixelSize(8)));
-            edit->document()->setIndentWidth(20);
+            edit->document()->setDefaultFont(DeviceFont(DeviceHtmlSizePixels(2)));
         } else {
             edit->document()->setDefaultFont(font());
         }
@@ -464,7 +530,7 @@ void TDialogEditorForm::LoadText(QTextEdit* edit, const std::u16string& text) {
         if (text.empty()) {
             QTextCharFormat format;
             format.setFontFamilies(QStringList{QString::fromLatin1(kDeviceFontFamily)});
-            format.setFontPointSize(DeviceStepPoints(2));
+            SetDeviceSize(format, 2);
             QTextCursor(edit->document()).setBlockCharFormat(format);
             edit->setCurrentCharFormat(format);
         }
@@ -531,14 +597,15 @@ void TDialogEditorForm::UpdateToolbar() {
     btnUnderline->setChecked(format.fontUnderline());
     const QTextBlock block = txtCurMessage->textCursor().block();
     btnBullet->setChecked(block.textList() != nullptr);
-    const double points = format.hasProperty(QTextFormat::FontPointSize)
-                              ? format.fontPointSize()
-                              : txtCurMessage->document()->defaultFont().pointSizeF();
-    cmbFontSize->setEditText(QString::number(DeviceSizeStep(points)));
+    ShowSize(DeviceSizeOf(format));
+    // The device shows bullet items left-aligned only.
+    const bool item = block.textList() != nullptr;
+    for (QAction* align : {btnLeft, btnCenter, btnRight})
+        align->setEnabled(!item);
     const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-    (alignment & Qt::AlignHCenter ? btnCenter
-     : alignment & Qt::AlignRight ? btnRight
-                                  : btnLeft)
+    (item || !(alignment & (Qt::AlignHCenter | Qt::AlignRight)) ? btnLeft
+     : alignment & Qt::AlignHCenter                             ? btnCenter
+                                                                : btnRight)
         ->setChecked(true);
     FUpdatingToolbar = false;
 }
@@ -560,8 +627,17 @@ void TDialogEditorForm::cmbFontsChange() {
     MergeFormat(format);
 }
 
-// "1" to "6" are 7 to 12 points; anything else shows as "7" (13 points) when
-// above 0, as "2" (8 points) otherwise.
+// The size box shows the size and highlights its item in the list.
+void TDialogEditorForm::ShowSize(int size) {
+    const bool updating = FUpdatingToolbar;
+    FUpdatingToolbar = true;
+    cmbFontSize->setCurrentIndex(cmbFontSize->findText(QString::number(size)));
+    cmbFontSize->setEditText(QString::number(size));
+    FUpdatingToolbar = updating;
+}
+
+// "1" to "6" are sizes 1 to 6 (7 to 12 points); anything else shows as "7"
+// when above 0, as "2" otherwise.
 void TDialogEditorForm::cmbFontSizeChange() {
     if (FUpdatingToolbar)
         return;
@@ -569,18 +645,25 @@ void TDialogEditorForm::cmbFontSizeChange() {
     int value = cmbFontSize->currentText().trimmed().toInt(&number);
     if (!number)
         value = 2;
-    int points = 0;
-    if (value >= 1 && value <= 6) {
-        points = DeviceStepPoints(value);
-    } else {
-        FUpdatingToolbar = true;
-        cmbFontSize->setEditText(value > 0 ? QStringLiteral("7") : QStringLiteral("2"));
-        FUpdatingToolbar = false;
-        points = value > 0 ? DeviceStepPoints(7) : DeviceStepPoints(2);
-    }
+    const int size = value >= 1 && value <= 6 ? value : value > 0 ? 7 : 2;
+    ShowSize(size);
     QTextCharFormat format;
-    format.setFontPointSize(points);
+    SetDeviceSize(format, size);
     MergeFormat(format);
+}
+
+bool TDialogEditorForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return QDialog::eventFilter(watched, event);
+    if (watched == cmbFonts)
+        cmbFontsChange();
+    else
+        cmbFontSizeChange();
+    txtCurMessage->setFocus();
+    return true;
 }
 
 void TDialogEditorForm::ShowFontColour(const QColor& colour) {
@@ -634,6 +717,10 @@ void TDialogEditorForm::btnUnderlineClick() {
 void TDialogEditorForm::AlignClick(Qt::Alignment alignment, QAction* button) {
     if (FUpdatingToolbar)
         return;
+    if (txtCurMessage->textCursor().block().textList()) {
+        UpdateToolbar();
+        return;
+    }
     txtCurMessage->setAlignment(alignment);
     button->setChecked(true);
 }
@@ -646,7 +733,19 @@ void TDialogEditorForm::btnBulletClick() {
         QTextListFormat list;
         list.setStyle(QTextListFormat::ListDisc);
         list.setIndent(1);
+        // Items are left-aligned, and the bullet is drawn at the text's size.
+        QTextBlockFormat left;
+        left.setAlignment(Qt::AlignLeft);
+        cursor.mergeBlockFormat(left);
         cursor.createList(list);
+        QTextDocument* doc = txtCurMessage->document();
+        const QTextBlock end = doc->findBlock(cursor.selectionEnd()).next();
+        for (QTextBlock b = doc->findBlock(cursor.selectionStart()); b.isValid() && b != end;
+             b = b.next()) {
+            if (!b.begin().atEnd())
+                QTextCursor(b).setBlockCharFormat(b.begin().fragment().charFormat());
+        }
+        UpdateToolbar();
         return;
     }
     QTextDocument* doc = txtCurMessage->document();
@@ -663,6 +762,7 @@ void TDialogEditorForm::btnBulletClick() {
         if (block == last || !block.isValid())
             break;
     }
+    UpdateToolbar();
 }
 
 // At a rich position the default comes with its formatting.
@@ -756,10 +856,13 @@ void TDialogEditorForm::StoreCaption() {
         return;
     }
     // A text emptied by the author stays empty: the device then shows nothing.
-    const std::string rtf = txtCurMessage->document()->isEmpty()
-                                ? std::string()
-                                : WriteRichText(*txtCurMessage->document());
-    messages[FPosition] = AnsiToWide(rtf);
+    // One that only looks empty (a blank line) and was not touched stays too.
+    const QTextDocument& doc = *txtCurMessage->document();
+    if (!doc.isEmpty())
+        messages[FPosition] = AnsiToWide(WriteRichText(doc));
+    else if (doc.isModified())
+        messages[FPosition].clear();
+    const std::string rtf = WideToAnsi(messages[FPosition]);
     if (FPreviewEdit)
         ReadRichText(rtf, *FPreviewEdit->document());
     if (FTargetLabel)

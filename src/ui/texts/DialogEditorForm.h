@@ -51,6 +51,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildToolbar();
@@ -75,6 +76,7 @@ private:
 
     void MergeFormat(const QTextCharFormat& format);
     void ShowFontColour(const QColor& colour);
+    void ShowSize(int size);
     void LoadText(QTextEdit* edit, const std::u16string& text);
     bool ImportFile(const std::string& path);
 

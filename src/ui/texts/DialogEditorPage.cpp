@@ -11,11 +11,15 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace vx {
 namespace {
@@ -108,6 +112,10 @@ void TDialogEditorPage::CreateDevice() {
     QPalette white = frame->palette();
     white.setColor(QPalette::Window, Qt::white);
     frame->setPalette(white);
+    // Without a mouse: Tab moves the frame from element to element, Return
+    // or Space opens the caption editor on the framed one.
+    frame->setFocusPolicy(Qt::StrongFocus);
+    frame->setAccessibleName(tr("Dialog preview"));
     Track(pnlDevice);
 
     const int inner = kDeviceWidth - 2;
@@ -401,11 +409,76 @@ void TDialogEditorPage::NoHighlight() {
     FHighlighted = nullptr;
 }
 
+// The editable elements shown, in the order Tab visits them.
+std::vector<QWidget*> TDialogEditorPage::FocusOrder() const {
+    std::vector<QWidget*> order;
+    for (QWidget* element :
+         {static_cast<QWidget*>(lblTitle), static_cast<QWidget*>(lblDialogTitle),
+          static_cast<QWidget*>(lblHTMLMsg), static_cast<QWidget*>(shpLicense),
+          static_cast<QWidget*>(shpRadio1), static_cast<QWidget*>(shpRadio2),
+          static_cast<QWidget*>(lblFreeSpace), static_cast<QWidget*>(lblUnpacking)})
+        if (element->isVisibleTo(pnlDevice))
+            order.push_back(element);
+    return order;
+}
+
+// Frames the next (or previous) element; false when there is none left, so
+// the focus leaves the device.
+bool TDialogEditorPage::MoveHighlight(bool forward) {
+    const std::vector<QWidget*> order = FocusOrder();
+    if (order.empty())
+        return false;
+    const auto at = std::find(order.begin(), order.end(), FHighlighted);
+    if (at == order.end()) {
+        HighlightControl(forward ? order.front() : order.back());
+        return true;
+    }
+    if (forward ? at + 1 == order.end() : at == order.begin())
+        return false;
+    HighlightControl(forward ? *(at + 1) : *(at - 1));
+    return true;
+}
+
+bool TDialogEditorPage::DeviceKey(QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        if (MoveHighlight(forward))
+            return true;
+        NoHighlight();
+        return false;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!FHighlighted)
+            MoveHighlight(true);
+        openedByKey_ = true;
+        shpHighlightMouseDown();
+        openedByKey_ = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TDialogEditorPage::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != pnlDevice && widget->parentWidget() != pnlDevice))
         return WizardPage::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseMove) {
+    if (widget == pnlDevice && event->type() == QEvent::KeyPress) {
+        if (DeviceKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    } else if (widget == pnlDevice && event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!FHighlighted && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+            MoveHighlight(reason == Qt::TabFocusReason);
+    } else if (widget == pnlDevice && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            NoHighlight();
+    } else if (event->type() == QEvent::MouseMove) {
         const auto* move = static_cast<QMouseEvent*>(event);
         const QPoint p = widget == pnlDevice ? move->position().toPoint()
                                              : widget->mapToParent(move->position().toPoint());
@@ -414,7 +487,8 @@ bool TDialogEditorPage::eventFilter(QObject* watched, QEvent* event) {
         else
             NoHighlight();
     } else if (event->type() == QEvent::Leave && widget == pnlDevice) {
-        if (!pnlDevice->rect().contains(pnlDevice->mapFromGlobal(QCursor::pos())))
+        if (!pnlDevice->hasFocus() &&
+            !pnlDevice->rect().contains(pnlDevice->mapFromGlobal(QCursor::pos())))
             NoHighlight();
     } else if (event->type() == QEvent::MouseButtonPress &&
                (widget == shpHighlight || widget == lblHTMLMsg || widget == shpLicense ||
@@ -440,9 +514,13 @@ void TDialogEditorPage::shpHighlightMouseDown() {
         captionEditor_->SetTargetLabel(target);
         captionEditor_->LoadCaption(TagOf(FHighlighted));
     }
+    QWidget* edited = FHighlighted;
     if (captionEditor_->exec() == QDialog::Accepted)
         Shell().SetModifiedFlag();
     NoHighlight();
+    // Back from the editor by keyboard, the frame stays where it was.
+    if (openedByKey_ && edited->isVisible())
+        HighlightControl(edited);
 }
 
 } // namespace vx

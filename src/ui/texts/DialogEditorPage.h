@@ -6,6 +6,9 @@
 
 #include "ui/common/WizardPage.h"
 
+#include <vector>
+
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -59,10 +62,14 @@ private:
     void HighlightControl(QWidget* element);
     void NoHighlight();
     void shpHighlightMouseDown();
+    std::vector<QWidget*> FocusOrder() const;
+    bool MoveHighlight(bool forward);
+    bool DeviceKey(QKeyEvent* key);
 
     TDialogEditorForm* captionEditor_;
     int FEditedDialog = 1;
     QWidget* FHighlighted = nullptr;
+    bool openedByKey_ = false; // the frame stays on the element afterwards
 
     QLabel* imgDialogEditor;
     QLabel* lblDialogEditorTitle;

@@ -2,6 +2,7 @@
 
 #include "project/DefaultTexts.h"
 #include "ui/common/PageParts.h"
+#include "ui/texts/DeviceLook.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -83,6 +84,8 @@ TSetupMessagesPage::TSetupMessagesPage(PageShell& shell, QWidget* parent)
                    tr("Now you are going to customize the setup messages. Veltrix allows you "
                       "change the setup messages as you need working with Unicode texts."),
                    UiPicture(QStringLiteral("page-messages")));
+    // The page's title: bold Tahoma of 27 pixels (its closest installed face).
+    findChild<QLabel*>(QStringLiteral("lblSetupMsgsTitle"))->setFont(DeviceFont(27, true));
     layout->addSpacing(6);
 
     lblSetupMessages = NewLabel(this, "lblSetupMessages", tr("Setup Messages"), true);

@@ -1,22 +1,21 @@
 #pragma once
 // Rich setup texts in a QTextDocument: the RTF reader that fills one and the
-// RTF writer that saves one. Both speak the dialect the device conversion
-// (RichTextToHTML) understands, so a text read and written again gives the
-// device the same HTML.
+// RTF writer that saves one.
 //
-// The reader follows the device conversion where the two could differ (a
-// "\cfN" counts the colours defined, a "\fN" counts the font table's
-// entries, "\deflang" resets the character formatting, alignment is taken at
-// the start of a paragraph) and real RTF elsewhere (groups restore the
-// formatting in force when they opened; bullets come from "\pntext" and
-// "\listtext"; destinations it does not show are skipped). Sizes are put on
-// the device's seven-step scale, so the editor shows what the device shows.
+// The reader shows what the device will show: the RTF goes through the
+// device conversion (RichTextToHTML) and its HTML is read as the device's
+// viewer reads it (ReadDeviceHtml), so the real group structure, the font
+// and colour tables and everything the conversion skips are its business,
+// and the editor can never show another picture than the device. The
+// writer speaks the dialect that conversion understands; a text read and
+// written again gives the device the same view.
 //
 // Paragraph marks: the last "\par" of a text is the document's end, as in a
 // rich edit control; a document read from a text that ends without one
 // remembers that (HasFinalParagraphMark). A block's char format is the
-// format of the mark that opened it, which is also what an empty paragraph
-// shows and what the editor types with in an empty block.
+// format its text starts with, which is also what an empty paragraph shows,
+// what its bullet is drawn with and what the editor types with in an empty
+// block. Sizes are the device's pixel heights (DeviceSizeOf, SetDeviceSize).
 
 #include <QString>
 
@@ -29,9 +28,6 @@ namespace vx {
 
 // The seven device sizes: "1" to "7" are 7 to 13 points.
 inline constexpr int kDeviceSizeSteps = 7;
-// The step that shows a size of points: 1 to 7 points give 1, 8 gives 2 ...
-// 12 gives 6, anything else (13 and more, 0 and less) 7. Half points are cut.
-int DeviceSizeStep(double points);
 // The points of a step 1-7 (7 to 13); steps outside give 13.
 int DeviceStepPoints(int step);
 

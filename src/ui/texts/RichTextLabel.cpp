@@ -1,13 +1,15 @@
 #include "ui/texts/RichTextLabel.h"
 
+#include "texts/DeviceView.h"
+#include "texts/RTF2HTML.h"
+#include "ui/devicetext/DeviceTextDocument.h"
 #include "ui/texts/DeviceLook.h"
+#include "ui/texts/RichTextDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextEdit>
-
-#include <memory>
 
 namespace vx {
 
@@ -17,17 +19,25 @@ TRichTextLabel::TRichTextLabel(QTextEdit* source, QWidget* parent)
 }
 
 // Laid out afresh on every paint: the texts are short, and the source may
-// have changed behind the label's back (the caption editor loads it).
+// have changed behind the label's back (the caption editor loads it). The
+// text goes the device's way: converted to its HTML and read as its viewer
+// reads it.
 void TRichTextLabel::paintEvent(QPaintEvent*) {
     if (!source_ || source_->document()->isEmpty())
         return;
-    const std::unique_ptr<QTextDocument> doc(CloneForDevice(*source_->document(), width()));
+    MapDeviceFonts();
+    const std::u16string html =
+        RichTextToHTML(WriteRichText(*source_->document()), false, IsSetupVariable);
+    QTextDocument doc;
+    FillDeviceDocument(ReadDeviceHtml(html), doc, false);
+    doc.setDocumentMargin(0);
+    doc.setTextWidth(width());
     QPainter painter(this);
     painter.setClipRect(rect());
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
     context.clip = rect();
-    doc->documentLayout()->draw(&painter, context);
+    doc.documentLayout()->draw(&painter, context);
 }
 
 } // namespace vx

@@ -3,6 +3,7 @@
 #include "project/DefaultTexts.h"
 #include "ui/common/PageParts.h"
 #include "ui/texts/DeviceElements.h"
+#include "ui/texts/DeviceLook.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -32,6 +33,8 @@ TSetupDialogsPage::TSetupDialogsPage(PageShell& shell, QWidget* parent)
                       "want to include in your setup package. Click Edit Dialog to edit the "
                       "control's captions."),
                    DialogsPagePicture());
+    // The page's title: bold Tahoma of 27 pixels (its closest installed face).
+    findChild<QLabel*>(QStringLiteral("lblSetupDlgsTitle"))->setFont(DeviceFont(27, true));
     AddSectionHeading(layout, this, "lblSetupDlgs", tr("Setup Dialogs"));
 
     lvDialogs = new QListWidget(this);

@@ -1,0 +1,167 @@
+// One size scale: a size-6 word is drawn at the same height by the caption
+// editor, the mock-up's rich-text label and the emulator's device window
+// (run offscreen on a setup package built by Preview on Device), and so is
+// every other size. The word is red, so its ink is found in each picture.
+
+#include "builder/PreviewBuild.h"
+#include "project/CodePage.h"
+#include "project/ProjectFile.h"
+#include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/ui/FakePageShell.h"
+#include "ui/common/WindowProgress.h"
+#include "ui/shell/DevicePreview.h"
+#include "ui/texts/DialogEditorForm.h"
+#include "ui/texts/DialogEditorPage.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreviewShell : public vxtest::FakePageShell {
+public:
+    vx::WindowProgress& Progress() override { return progress; }
+    QLabel status;
+    QProgressBar bar;
+    vx::WindowProgress progress{&status, &bar};
+};
+
+// A line in black with one red word "HIH" of an HTML size, then black again.
+std::u16string Caption(int size) {
+    const int halfPoints = 2 * (size + 6);
+    return vx::AnsiToWide("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil"
+                          "\\fcharset0 Tahoma;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+                          "\\viewkind4\\uc1\\pard\\f0\\fs16 Hx \\cf1\\fs" +
+                          std::to_string(halfPoints) + " HIH\\cf0\\fs16  xH\\par}");
+}
+
+// The rows from the first to the last that hold a red pixel (0: none).
+int RedHeight(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 160 && c.green() < 110 && c.blue() < 110) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+} // namespace
+
+class DeviceTextHeightTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QStringList launchArgs_;
+
+    int EditorHeight(const std::u16string& caption) {
+        vx::ProjectState project = vx::NewProjectState();
+        project.Messages[vx::kMsgWelcomeBody] = caption;
+        vx::TDialogEditorForm editor(project, nullptr);
+        editor.LoadCaption(vx::kMsgWelcomeBody);
+        editor.show();
+        if (!QTest::qWaitForWindowExposed(&editor))
+            return -1;
+        auto* text = editor.findChild<QTextEdit*>("txtCurMessage");
+        text->setFocus(); // the caret at the start, nothing selected
+        return RedHeight(text->viewport()->grab().toImage());
+    }
+
+    int MockUpHeight(const std::u16string& caption) {
+        vxtest::FakePageShell shell;
+        shell.project.Messages[vx::kMsgWelcomeBody] = caption;
+        vx::TDialogEditorPage page(shell, nullptr);
+        page.resize(640, 400);
+        page.OpenDialog(1, QStringLiteral("Welcome dialog"));
+        page.show();
+        if (!QTest::qWaitForWindowExposed(&page))
+            return -1;
+        return RedHeight(page.findChild<QWidget*>("lblHTMLMsg")->grab().toImage());
+    }
+
+    // Preview on Device of the example project with the caption, the
+    // emulator's window offscreen saving what it shows.
+    int DeviceHeight(const std::u16string& caption, const QString& name) {
+        PreviewShell shell;
+        const fs::path copy = fs::path(dir_.path().toStdString()) / name.toStdString();
+        fs::copy(VX_SOURCE_DIR "/examples/hello", copy, fs::copy_options::recursive);
+        fs::remove_all(copy / "output");
+        fs::create_directory(copy / "output");
+        const std::string vxp = (copy / "Hello.vxp").string();
+        if (vx::LoadProjectFile(shell.project, vxp) != vx::LoadResult::Ok)
+            return -1;
+        shell.project.ProjectFile = vxp;
+        shell.project.Messages[vx::kMsgWelcomeBody] = caption;
+        vx::TDevicePreview preview(shell, nullptr);
+        vx::TDevicePreview::QueueProcessor(vx::ppARM);
+        if (!preview.Run())
+            return -1;
+        const QString shots = dir_.filePath(name + QStringLiteral("-shots"));
+        QDir().mkpath(shots);
+        QProcess device;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VX_DEVICE_SNAPSHOTS"), shots);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        device.setProcessEnvironment(env);
+        device.start(QString::fromStdString(vx::DeviceEmulatorPath()),
+                     launchArgs_ +
+                         QStringList{QStringLiteral("--script"), QStringLiteral("cancel")});
+        if (!device.waitForFinished(60000))
+            return -1;
+        const QImage shot(shots + QStringLiteral("/01-Welcome.png"));
+        shot.save(QStringLiteral(VX_WINDOW_SNAPSHOT_DIR "/device-welcome-") + name +
+                  QStringLiteral(".png"));
+        return RedHeight(shot);
+    }
+
+private slots:
+    void initTestCase() {
+        vx::RegisterRuntimeImages();
+        vx::MessageBoxes::SetAnswerUnqueuedWithDefault(true);
+        vx::TDevicePreview::Launcher() = [this](const QString&, const QStringList& args) {
+            launchArgs_ = args;
+            return true;
+        };
+    }
+
+    void sameHeightEverywhere_data() {
+        QTest::addColumn<int>("size");
+        for (int size : {2, 5, 6, 7})
+            QTest::addRow("size %d", size) << size;
+    }
+
+    void sameHeightEverywhere() {
+        QFETCH(int, size);
+        const std::u16string caption = Caption(size);
+        const int editor = EditorHeight(caption);
+        const int mockUp = MockUpHeight(caption);
+        const int device = DeviceHeight(caption, QStringLiteral("size%1").arg(size));
+        QVERIFY2(editor > 0 && mockUp > 0 && device > 0,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(editor).arg(mockUp).arg(device)));
+        const QString heights =
+            QStringLiteral("editor %1, mock-up %2, device %3").arg(editor).arg(mockUp).arg(device);
+        QVERIFY2(std::abs(editor - mockUp) <= 1 && std::abs(editor - device) <= 1,
+                 qPrintable(heights));
+        qInfo("size %d: %s", size, qPrintable(heights));
+    }
+};
+
+QTEST_MAIN(DeviceTextHeightTest)
+#include "DeviceTextHeightTest.moc"
