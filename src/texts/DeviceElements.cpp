@@ -1,5 +1,6 @@
 #include "texts/DeviceElements.h"
 
+#include "texts/DeviceAccessible.h"
 #include "texts/DeviceLook.h"
 
 #include <QPainter>
@@ -43,6 +44,7 @@ void DrawFolder(QPainter& p, const QPointF& at, const QColor& colour) {
 
 TDeviceShape::TDeviceShape(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
     SetTag(this, -1);
+    RegisterDeviceAccessibility();
 }
 
 void TDeviceShape::SetPen(const QColor& colour, int width) {
@@ -75,6 +77,7 @@ void TDeviceShape::paintEvent(QPaintEvent*) {
 TDeviceLabel::TDeviceLabel(QWidget* parent) : QWidget(parent) {
     setFont(DeviceFont(kDeviceFontPixels));
     SetTag(this, -1);
+    RegisterDeviceAccessibility();
 }
 
 void TDeviceLabel::setText(const QString& text) {

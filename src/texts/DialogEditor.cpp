@@ -245,6 +245,7 @@ TDialogEditorForm::TDialogEditorForm(ProjectState& project, QWidget* parent)
     pnlDefMessage->setFrameShape(QFrame::StyledPanel);
     txtDefMessage = NewCaptionEdit(pnlDefMessage, "txtDefMessage");
     txtDefMessage->setReadOnly(true);
+    txtDefMessage->setAccessibleName(lblDefMessage->text());
     txtDefMessage->setFocusPolicy(Qt::NoFocus);
     QPalette face = txtDefMessage->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));
@@ -257,6 +258,7 @@ TDialogEditorForm::TDialogEditorForm(ProjectState& project, QWidget* parent)
     pnlCurMessage->setFrameShape(QFrame::StyledPanel);
     txtCurMessage = NewCaptionEdit(pnlCurMessage, "txtCurMessage");
     lblCurMessage->setBuddy(txtCurMessage);
+    txtCurMessage->setAccessibleName(lblCurMessage->text());
 
     btnImportCaption = NewFlatButton(this, "btnImportCaption", tr("Import Caption"), ImportGlyph());
     btnDefMessage =
@@ -309,6 +311,7 @@ void TDialogEditorForm::BuildToolbar() {
     cmbFonts = new QComboBox(tbDialogEditor);
     cmbFonts->setObjectName(QStringLiteral("cmbFonts"));
     cmbFonts->setToolTip(tr("Font"));
+    cmbFonts->setAccessibleName(cmbFonts->toolTip());
     cmbFonts->addItems(QFontDatabase::families());
     cmbFonts->setMinimumWidth(120);
     cmbFonts->setMaximumWidth(120);
@@ -317,8 +320,10 @@ void TDialogEditorForm::BuildToolbar() {
     cmbFontSize = new QComboBox(tbDialogEditor);
     cmbFontSize->setObjectName(QStringLiteral("cmbFontSize"));
     cmbFontSize->setToolTip(tr("Font Size"));
+    cmbFontSize->setAccessibleName(cmbFontSize->toolTip());
     cmbFontSize->setEditable(true);
     cmbFontSize->setInsertPolicy(QComboBox::NoInsert);
+    cmbFontSize->lineEdit()->setAccessibleName(cmbFontSize->toolTip());
     for (int step = 1; step <= kDeviceSizeSteps; ++step)
         cmbFontSize->addItem(QString::number(step));
     cmbFontSize->setFixedWidth(42);
@@ -327,6 +332,7 @@ void TDialogEditorForm::BuildToolbar() {
     btnFontColor = new QToolButton(tbDialogEditor);
     btnFontColor->setObjectName(QStringLiteral("btnFontColor"));
     btnFontColor->setToolTip(tr("Font Color"));
+    btnFontColor->setAccessibleName(btnFontColor->toolTip());
     btnFontColor->setPopupMode(QToolButton::MenuButtonPopup);
     btnFontColor->setAutoRaise(true);
     btnFontColor->setIcon(FontColourGlyph(FFontColour));
@@ -365,6 +371,11 @@ void TDialogEditorForm::BuildToolbar() {
     for (QAction* align : {btnLeft, btnCenter, btnRight})
         grpAlignment->addAction(align);
     btnLeft->setChecked(true);
+    // Every part of the toolbar is reached by Tab too, not by the mouse alone.
+    for (QWidget* part : tbDialogEditor->findChildren<QWidget*>())
+        if (part->focusPolicy() == Qt::NoFocus &&
+            (qobject_cast<QToolButton*>(part) || qobject_cast<QComboBox*>(part)))
+            part->setFocusPolicy(Qt::TabFocus);
 
     connect(cmbFonts, &QComboBox::textActivated, this, &TDialogEditorForm::cmbFontsChange);
     connect(cmbFontSize, qOverload<int>(&QComboBox::activated), this,
@@ -694,20 +705,24 @@ bool TDialogEditorForm::ImportFile(const std::string& path) {
     MessageBoxes boxes(this);
     QFile file(QString::fromStdString(path));
     if (QFileInfo(file).size() > kMaxImportBytes) {
-        boxes.Show(u"This file is too large to be a caption. Veltrix imports captions of up to "
-                   u"64 MB.",
+        boxes.Show(tr("This file is too large to be a caption. Veltrix imports captions of up to "
+                      "64 MB.")
+                       .toStdU16String(),
                    MsgIcon::Warning);
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        boxes.Show(u"Veltrix could not open this file. It must be in use for another application.",
-                   MsgIcon::Warning);
+        boxes.Show(
+            tr("Veltrix could not open this file. It must be in use for another application.")
+                .toStdU16String(),
+            MsgIcon::Warning);
         return false;
     }
     const QByteArray bytes = file.read(kMaxImportBytes + 1);
     if (bytes.size() > kMaxImportBytes) {
-        boxes.Show(u"This file is too large to be a caption. Veltrix imports captions of up to "
-                   u"64 MB.",
+        boxes.Show(tr("This file is too large to be a caption. Veltrix imports captions of up to "
+                      "64 MB.")
+                       .toStdU16String(),
                    MsgIcon::Warning);
         return false;
     }
@@ -719,7 +734,8 @@ bool TDialogEditorForm::ImportFile(const std::string& path) {
     }
     const std::optional<QString> text = DecodeTextFile(bytes);
     if (!text) {
-        boxes.Show(u"This file is not a text file. Veltrix cannot import it as a caption.",
+        boxes.Show(tr("This file is not a text file. Veltrix cannot import it as a caption.")
+                       .toStdU16String(),
                    MsgIcon::Error);
         return false;
     }

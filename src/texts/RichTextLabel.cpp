@@ -1,5 +1,6 @@
 #include "texts/RichTextLabel.h"
 
+#include "texts/DeviceAccessible.h"
 #include "texts/DeviceLook.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,6 +15,11 @@ namespace vx {
 TRichTextLabel::TRichTextLabel(QTextEdit* source, QWidget* parent)
     : QWidget(parent), source_(source) {
     setAttribute(Qt::WA_TranslucentBackground);
+    RegisterDeviceAccessibility();
+}
+
+QString TRichTextLabel::PlainText() const {
+    return source_ ? source_->toPlainText() : QString();
 }
 
 // Laid out afresh on every paint: the texts are short, and the source may

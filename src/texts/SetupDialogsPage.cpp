@@ -1,4 +1,5 @@
 #include "texts/SetupDialogsPage.h"
+#include "ui/CoreTexts.h"
 
 #include "project/DefaultTexts.h"
 #include "texts/DeviceElements.h"
@@ -35,6 +36,7 @@ TSetupDialogsPage::TSetupDialogsPage(PageShell& shell, QWidget* parent)
     AddSectionHeading(layout, this, "lblSetupDlgs", tr("Setup Dialogs"));
 
     lvDialogs = new QListWidget(this);
+    lvDialogs->setAccessibleName(tr("Setup Dialogs"));
     lvDialogs->setObjectName(QStringLiteral("lvDialogs"));
     lvDialogs->setIconSize(QSize(16, 16));
     lvDialogs->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -45,8 +47,8 @@ TSetupDialogsPage::TSetupDialogsPage(PageShell& shell, QWidget* parent)
     lvDialogs->setPalette(palette);
     const auto& dialogs = DialogList();
     for (std::size_t row = 0; row < dialogs.size(); ++row) {
-        auto* item = new QListWidgetItem(
-            QIcon(DialogListPicture()), QString::fromStdU16String(dialogs[row].caption), lvDialogs);
+        auto* item = new QListWidgetItem(QIcon(DialogListPicture()),
+                                         CoreTexts::Translated(dialogs[row].caption), lvDialogs);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setData(kBitRole, dialogs[row].bit);
         item->setCheckState(Qt::Checked);

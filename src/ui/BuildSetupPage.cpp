@@ -1,5 +1,7 @@
 #include "ui/BuildSetupPage.h"
 
+#include "ui/CoreTexts.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -66,7 +68,7 @@ TBuildSetupPage::TBuildSetupPage(PageShell& shell, QWidget* parent) : WizardPage
         imgBuild[i] = new QLabel(this);
         imgBuild[i]->setObjectName(QStringLiteral("imgBuild_%1").arg(kRowNames[i]));
         imgBuild[i]->setFixedSize(24, 24);
-        lblBuild[i] = new QLabel(QString::fromStdU16String(BuildStepCaption(kBuildSteps[i])), this);
+        lblBuild[i] = new QLabel(CoreTexts::Translated(BuildStepCaption(kBuildSteps[i])), this);
         lblBuild[i]->setObjectName(QStringLiteral("lblBuild_%1").arg(kRowNames[i]));
         rows->addWidget(imgBuild[i], static_cast<int>(i), 0);
         rows->addWidget(lblBuild[i], static_cast<int>(i), 1);
@@ -116,6 +118,7 @@ TSetupInfoPage::TSetupInfoPage(PageShell& shell, QWidget* parent) : WizardPage(s
                                   tr("The following list shows information about the last build."),
                                   this));
     txtSetupInfo = new QPlainTextEdit(this);
+    txtSetupInfo->setAccessibleName(tr("Build report"));
     txtSetupInfo->setObjectName("txtSetupInfo");
     txtSetupInfo->setReadOnly(true);
     txtSetupInfo->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -1,5 +1,7 @@
 #include "ui/MessageBoxes.h"
 
+#include "ui/CoreTexts.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -91,8 +93,10 @@ MsgAnswer MessageBoxes::Show(const std::u16string& text, MsgIcon icon, MsgButton
     return Show(text, icon, buttons, FirstButton(buttons));
 }
 
-MsgAnswer MessageBoxes::Show(const std::u16string& text, MsgIcon icon, MsgButtons buttons,
+MsgAnswer MessageBoxes::Show(const std::u16string& message, MsgIcon icon, MsgButtons buttons,
                              MsgAnswer defaultButton) {
+    // A message of the core is shown in the window's language.
+    const std::u16string text = CoreTexts::Translated(message).toStdU16String();
     Seam& seam = TheSeam();
     if (!seam.answers.empty() || seam.answerWithDefault) {
         seam.recorded.push_back({text, icon, buttons, defaultButton});

@@ -39,11 +39,11 @@ TPackageErrorDialog::TPackageErrorDialog(QWidget* parent, const QString& caption
     body_ = new QVBoxLayout;
     columns->addLayout(body_, 1);
 
-    auto* btnYes = new QPushButton(QStringLiteral("&Yes"), this);
+    auto* btnYes = new QPushButton(tr("&Yes"), this);
     btnYes->setObjectName(QStringLiteral("btnYes"));
     btnYes->setDefault(true);
     connect(btnYes, &QPushButton::clicked, this, &QDialog::accept);
-    auto* btnNo = new QPushButton(QStringLiteral("&No"), this);
+    auto* btnNo = new QPushButton(tr("&No"), this);
     btnNo->setObjectName(QStringLiteral("btnNo"));
     btnNo->setAutoDefault(false);
     connect(btnNo, &QPushButton::clicked, this, &QDialog::reject);
@@ -72,7 +72,7 @@ void TPackageErrorDialog::AddProcessorRow() {
     cmbProcessors->setObjectName(QStringLiteral("cmbProcessors"));
     FillProcessorList(cmbProcessors);
     auto* row = new QHBoxLayout;
-    auto* label = BoldLabel(QStringLiteral("Processor:"), "lblProcessor", this);
+    auto* label = BoldLabel(tr("Processor:"), "lblProcessor", this);
     label->setBuddy(cmbProcessors);
     row->addWidget(label);
     row->addWidget(cmbProcessors);
@@ -83,7 +83,7 @@ void TPackageErrorDialog::AddProcessorRow() {
 void TPackageErrorDialog::AddFileNameRow() {
     auto* rows = new QVBoxLayout;
     rows->setSpacing(2);
-    rows->addWidget(BoldLabel(QStringLiteral("File name:"), "lblFileNameTitle", this));
+    rows->addWidget(BoldLabel(tr("File name:"), "lblFileNameTitle", this));
     lblFileName = new QLabel(this);
     lblFileName->setObjectName(QStringLiteral("lblFileName"));
     lblFileName->setWordWrap(true);

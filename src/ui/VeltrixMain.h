@@ -171,6 +171,7 @@ private:
     TWizardStep FReturnStep = TWizardStep::MainInformation;
     bool FBuildMode = false;
     bool FDialogEditorOpen = false;
+    int barWidth_ = 0;
 };
 
 } // namespace vx

@@ -10,6 +10,7 @@
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
 #include "ui/VeltrixMain.h"
+#include "ui/WindowTranslations.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -31,6 +32,8 @@ int RunWindow(int argc, char** argv, const std::vector<std::string>& args) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orlin"));
     QApplication::setApplicationName(QStringLiteral("Veltrix"));
+    // The window speaks the user's language when there is a translation for it.
+    vx::InstallWindowTranslations(QLocale(), vx::WindowTranslationsFolder());
     // Long operations repaint the window but take no input until they end.
     vx::SetPaintMessagesHook(
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
