@@ -655,14 +655,14 @@
     </message>
 </context>
 <context>
-    <name>vx::TOpenPictureDialog</name>
+    <name>vx::TOpenPictureForm</name>
     <message>
         <source>No preview</source>
         <translation>Keine Vorschau</translation>
     </message>
 </context>
 <context>
-    <name>vx::TPackageErrorDialog</name>
+    <name>vx::TPackageErrorForm</name>
     <message>
         <source>&amp;Yes</source>
         <translation>&amp;Ja</translation>
@@ -808,13 +808,6 @@
     <message>
         <source>Removing Windows CE packages...</source>
         <translation>Windows-CE-Pakete werden entfernt...</translation>
-    </message>
-</context>
-<context>
-    <name>vx::TPlaceholderPage</name>
-    <message>
-        <source>This page is not available yet.</source>
-        <translation>Diese Seite ist noch nicht verfügbar.</translation>
     </message>
 </context>
 <context>

@@ -6,7 +6,7 @@
 
 #include "project/SystemFuncs.h"
 #include "tests/ui/EveryScreen.h"
-#include "texts/DialogEditorPage.h"
+#include "ui/texts/DialogEditorPage.h"
 
 #include <QAccessible>
 #include <QApplication>

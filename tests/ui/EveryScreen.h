@@ -5,21 +5,21 @@
 // screen's name and its top widget while it is shown.
 
 #include "runtimes/EmbeddedRuntimeImages.h"
-#include "texts/DialogEditor.h"
-#include "texts/FloatingWindow.h"
-#include "texts/SetupDialogsPage.h"
-#include "ui/AboutVX.h"
-#include "ui/BuildSetupPage.h"
-#include "ui/FilesNotFoundError.h"
-#include "ui/IconError.h"
-#include "ui/InvalidPackageError.h"
-#include "ui/MessageBoxes.h"
-#include "ui/NavigationBar.h"
-#include "ui/OpenPicture.h"
-#include "ui/PackagesEditor.h"
-#include "ui/ProcessorError.h"
-#include "ui/SelectFolder.h"
-#include "ui/VeltrixMain.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/information/IconErrorForm.h"
+#include "ui/information/OpenPictureForm.h"
+#include "ui/information/SelectFolder.h"
+#include "ui/packages/InvalidPackageErrorForm.h"
+#include "ui/packages/PackagesEditor.h"
+#include "ui/packages/ProcessorErrorForm.h"
+#include "ui/shell/AboutVXForm.h"
+#include "ui/shell/BuildSetupPage.h"
+#include "ui/shell/FilesNotFoundErrorForm.h"
+#include "ui/shell/NavigationBar.h"
+#include "ui/shell/VeltrixMain.h"
+#include "ui/texts/DialogEditorForm.h"
+#include "ui/texts/FloatingWindow.h"
+#include "ui/texts/SetupDialogsPage.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -145,7 +145,7 @@ inline void VisitDialogs(const ScreenVisit& visit) {
         palette->hide();
     }
     {
-        vx::TOpenPictureDialog dialog(
+        vx::TOpenPictureForm dialog(
             nullptr, QCoreApplication::translate("vx::TMainInfoPage", "Select Icon"),
             QCoreApplication::translate("vx::TMainInfoPage", "Icon Files (*.ico)"));
         ShowAndVisit(&dialog, QStringLiteral("open picture"), visit);

@@ -1,11 +1,12 @@
 // The package properties dialog and the two questions asked while packages
 // are added: layouts, the rules of their buttons and what they hand back.
 
+#include "tests/ui/ModalAnswers.h"
 #include "tests/ui/WindowSnapshot.h"
-#include "ui/InvalidPackageError.h"
-#include "ui/MessageBoxes.h"
-#include "ui/PackagesEditor.h"
-#include "ui/ProcessorError.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/packages/InvalidPackageErrorForm.h"
+#include "ui/packages/PackagesEditor.h"
+#include "ui/packages/ProcessorErrorForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,11 +26,7 @@ namespace {
 // Runs the dialog modally; act is called once it is shown. A dialog that act
 // leaves open (a failed check returns early) is rejected, so nothing hangs.
 int RunModal(QDialog& dialog, std::function<void()> act) {
-    QTimer::singleShot(0, &dialog, [&dialog, act] {
-        act();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
+    vxtest::AnswerNextModal([act](QWidget*) { act(); });
     return dialog.exec();
 }
 
@@ -154,8 +151,8 @@ private slots:
         QCOMPARE(invalid.size(), QSize(433, 353));
         QCOMPARE(unsupported.windowTitle(), QStringLiteral("Processor not supported"));
         QCOMPARE(unsupported.size(), QSize(433, 237));
-        for (vx::TPackageErrorDialog* dialog :
-             std::initializer_list<vx::TPackageErrorDialog*>{&invalid, &unsupported}) {
+        for (vx::TPackageErrorForm* dialog :
+             std::initializer_list<vx::TPackageErrorForm*>{&invalid, &unsupported}) {
             const QString path = QStringLiteral("/some/where/far/away/package.cab");
             dialog->SetFileName(path);
             dialog->SetProcessor(vx::ppMIPS);

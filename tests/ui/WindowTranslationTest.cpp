@@ -8,8 +8,8 @@
 
 #include "tests/ui/EveryScreen.h"
 #include "tests/ui/WindowSnapshot.h"
-#include "ui/CoreTexts.h"
-#include "ui/WindowTranslations.h"
+#include "ui/common/CoreTexts.h"
+#include "ui/common/WindowTranslations.h"
 
 #include "builder/BuildSetup.h"
 #include "project/ProjectFile.h"
