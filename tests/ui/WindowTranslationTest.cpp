@@ -9,7 +9,7 @@
 #include "tests/ui/EveryScreen.h"
 #include "tests/ui/WindowSnapshot.h"
 #include "ui/common/CoreTexts.h"
-#include "ui/common/WindowTranslations.h"
+#include "ui/shell/WindowTranslations.h"
 
 #include "builder/BuildSetup.h"
 #include "project/ProjectFile.h"

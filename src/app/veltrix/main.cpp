@@ -9,8 +9,8 @@
 #include "project/ConsoleMessages.h"
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
-#include "ui/common/WindowTranslations.h"
 #include "ui/shell/VeltrixMain.h"
+#include "ui/shell/WindowTranslations.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "ui/common/WindowTranslations.h"
+#include "ui/shell/WindowTranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
