@@ -34,7 +34,8 @@ done
 
 echo "== the files a desktop and the manual look for"
 for file in bin/DefIcon.ico \
-            share/applications/veltrix.desktop \
+            share/applications/example.orlin.veltrix.desktop \
+            share/metainfo/example.orlin.veltrix.metainfo.xml \
             share/mime/packages/veltrix.xml \
             share/icons/hicolor/scalable/apps/veltrix.svg \
             share/icons/hicolor/48x48/apps/veltrix.png \
@@ -50,8 +51,8 @@ fi
 file -b "$share/icons/hicolor/48x48/apps/veltrix.png" | grep -q "PNG image data, 48 x 48" ||
     fail "the 48x48 icon is not a 48x48 PNG"
 
-desktop-file-validate "$share/applications/veltrix.desktop"
-grep -qx "MimeType=application/x-veltrix-project;" "$share/applications/veltrix.desktop" ||
+desktop-file-validate "$share/applications/example.orlin.veltrix.desktop"
+grep -qx "MimeType=application/x-veltrix-project;" "$share/applications/example.orlin.veltrix.desktop" ||
     fail "the desktop entry does not open projects"
 xmllint --noout "$share/mime/packages/veltrix.xml"
 # The shared MIME database takes the type: by the extension and by the magic.

@@ -7,6 +7,7 @@
 #include "runtimes/EmbeddedRuntimeImages.h"
 #include "tests/ui/WindowSnapshot.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/packages/PackagesPage.h"
 #include "ui/shell/AboutVXForm.h"
 #include "ui/shell/BuildSetupPage.h"
 #include "ui/shell/FilesNotFoundErrorForm.h"
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <filesystem>
@@ -56,6 +58,10 @@ private slots:
             QCOMPARE(form.CurrentStep(), step);
             vxtest::SaveWindowSnapshot(&form, name);
         }
+        // The tutorial's picture of the packages page, with the example's own packages.
+        form.NavigateTo(TWizardStep::Packages, true);
+        QCOMPARE(form.pgPackages->lvPackages->topLevelItemCount(), 3);
+        vxtest::SaveWindowSnapshot(form.pgPackages, "example-page-packages");
         form.NavigateTo(TWizardStep::SetupDialogs, true);
         emit form.pgSetupDialogs->EditDialog(vx::kPageWelcome, "Welcome dialog");
         QCOMPARE(form.ntbWizard->currentWidget(), form.pgDialogEditor);
@@ -63,6 +69,7 @@ private slots:
         form.mnuBuild->trigger();
         QCOMPARE(form.CurrentStep(), TWizardStep::SetupInformation);
         vxtest::SaveWindowSnapshot(&form, "main-window-8-setup-information");
+        vxtest::SaveWindowSnapshot(form.pgSetupInfo, "example-page-setup-information");
         // The build page as it looks in the middle of a build.
         form.ntbWizard->setCurrentWidget(form.pgBuildSetup);
         using Look = vx::TBuildSetupPage::RowLook;

@@ -11,6 +11,7 @@
 #include "runtimes/EmbeddedRuntimeImages.h"
 #include "ui/shell/BuildStopGate.h"
 #include "ui/shell/VeltrixMain.h"
+#include "ui/shell/WindowTranslations.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -32,6 +33,8 @@ int RunWindow(int argc, char** argv, const std::vector<std::string>& args) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orlin"));
     QApplication::setApplicationName(QStringLiteral("Veltrix"));
+    // The window speaks the user's language when there is a translation for it.
+    vx::InstallWindowTranslations(QLocale(), vx::WindowTranslationsFolder());
     // Long operations repaint the window but take no input until they end;
     // a build takes Escape and its Stop button.
     vx::SetPaintMessagesHook(vx::TBuildStopGate::ProcessWindowEvents);

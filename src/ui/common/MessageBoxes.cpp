@@ -1,5 +1,7 @@
 #include "ui/common/MessageBoxes.h"
 
+#include "ui/common/CoreTexts.h"
+
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -136,8 +138,10 @@ MsgAnswer MessageBoxes::Show(const std::u16string& text, MsgIcon icon, MsgButton
     return Show(text, icon, buttons, FirstButton(buttons));
 }
 
-MsgAnswer MessageBoxes::Show(const std::u16string& text, MsgIcon icon, MsgButtons buttons,
+MsgAnswer MessageBoxes::Show(const std::u16string& message, MsgIcon icon, MsgButtons buttons,
                              MsgAnswer defaultButton) {
+    // A message of the core is shown in the window's language.
+    const std::u16string text = CoreTexts::Translated(message).toStdU16String();
     Seam& seam = TheSeam();
     if (!seam.answers.empty() || seam.answerWithDefault) {
         seam.recorded.push_back({text, icon, buttons, defaultButton});

@@ -1,11 +1,15 @@
 #include "ui/common/PageParts.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace vx {
 
@@ -101,7 +105,20 @@ void FixDialogSize(QDialog* dialog, const QSize& size) {
 }
 
 QPixmap UiPicture(const QString& name) {
-    return QPixmap(QStringLiteral(":/veltrix/pictures/") + name + QStringLiteral(".png"));
+    const QString base = QStringLiteral(":/veltrix/pictures/") + name;
+    if (qApp->devicePixelRatio() <= 1.0)
+        return QPixmap(base + QStringLiteral(".png"));
+    QPixmap twice(base + QStringLiteral("@2x.png"));
+    twice.setDevicePixelRatio(2.0);
+    return twice;
+}
+
+QPixmap SharpPixmap(int width, int height) {
+    const qreal ratio = std::max<qreal>(1.0, qApp->devicePixelRatio());
+    QPixmap pixmap(qCeil(width * ratio), qCeil(height * ratio));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
 }
 
 } // namespace vx

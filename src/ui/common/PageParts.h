@@ -46,7 +46,13 @@ void FixDialogSize(QDialog* dialog, const QSize& size);
 
 // One of the program's own pictures by its name under src/ui/common/pictures
 // ("drive-hard", "shell/glyph-save"). The SVG there is the source; the build
-// makes the PNG the program carries.
+// makes the PNGs the program carries, at the SVG's size and at twice it, and
+// a screen that scales by more than 1 gets the larger one, so the picture
+// stays sharp.
 QPixmap UiPicture(const QString& name);
+
+// An empty (transparent) picture of logical size to paint on, with as many
+// pixels as the screens need to show it sharp.
+QPixmap SharpPixmap(int width, int height);
 
 } // namespace vx

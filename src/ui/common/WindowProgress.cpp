@@ -2,6 +2,7 @@
 
 #include "builder/BuildChecks.h"
 #include "project/SystemFuncs.h"
+#include "ui/common/CoreTexts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,8 +20,9 @@ int ToBarValue(std::size_t value) {
 
 } // namespace
 
-const char16_t* IdleStatusLine() {
-    return u"Veltrix - Windows CE setup authoring";
+std::u16string IdleStatusLine() {
+    return QCoreApplication::translate("vx::WindowProgress", "Veltrix - Windows CE setup authoring")
+        .toStdU16String();
 }
 
 WindowProgress::WindowProgress(QLabel* statusText, QProgressBar* bar)
@@ -70,8 +72,8 @@ void WindowProgress::SetPosition(std::uint32_t position) {
 
 void WindowProgress::SetStatus(const std::u16string& text) {
     // The core's idle text is the product name; the window shows its own line.
-    statusText_->setText(
-        QString::fromStdU16String(text == kIdleStatusText ? IdleStatusLine() : text));
+    statusText_->setText(text == kIdleStatusText ? QString::fromStdU16String(IdleStatusLine())
+                                                 : CoreTexts::Translated(text));
 }
 
 void WindowProgress::ShowProgress(bool on) {

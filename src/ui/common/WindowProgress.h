@@ -53,6 +53,6 @@ private:
 };
 
 // The text of status panel 0 when no operation runs.
-const char16_t* IdleStatusLine();
+std::u16string IdleStatusLine();
 
 } // namespace vx

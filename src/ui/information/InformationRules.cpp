@@ -2,6 +2,8 @@
 
 #include "project/CodePage.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace vx {
@@ -21,18 +23,44 @@ bool ContainsNoCase(std::u16string_view text, std::u16string_view upperNeedle) {
     return it != text.end();
 }
 
+QString Tr(const char* text) {
+    return QCoreApplication::translate("vx::InformationRules", text);
+}
+
+// The three ways a name field can fail, in the words of each field.
+struct NameMessages {
+    const char* empty;
+    const char* softwareNameVariable;
+    const char* companyNameVariable;
+};
+
+constexpr NameMessages kSoftwareNameMessages = {
+    QT_TRANSLATE_NOOP("vx::InformationRules",
+                      "You need to type the software name field to continue."),
+    QT_TRANSLATE_NOOP("vx::InformationRules",
+                      "You cannot include the %SoftwareName% variable in the software name field."),
+    QT_TRANSLATE_NOOP("vx::InformationRules",
+                      "You cannot include the %CompanyName% variable in the software name field."),
+};
+constexpr NameMessages kCompanyNameMessages = {
+    QT_TRANSLATE_NOOP("vx::InformationRules",
+                      "You need to type the company name field to continue."),
+    QT_TRANSLATE_NOOP("vx::InformationRules",
+                      "You cannot include the %SoftwareName% variable in the company name field."),
+    QT_TRANSLATE_NOOP("vx::InformationRules",
+                      "You cannot include the %CompanyName% variable in the company name field."),
+};
+
 // Checks one name field: empty, then either variable inside it.
-std::optional<std::u16string> CheckName(std::u16string_view name, std::u16string_view fieldName) {
+std::optional<std::u16string> CheckName(std::u16string_view name, const NameMessages& messages) {
     // The name is stored as 8-bit text on its way to the device; only a
     // field that is empty there too is empty.
     if (WideToAnsi(name).empty())
-        return u"You need to type the " + std::u16string(fieldName) + u" field to continue.";
+        return Tr(messages.empty).toStdU16String();
     if (ContainsNoCase(name, kSoftwareNameVariable))
-        return u"You cannot include the %SoftwareName% variable in the " +
-               std::u16string(fieldName) + u" field.";
+        return Tr(messages.softwareNameVariable).toStdU16String();
     if (ContainsNoCase(name, kCompanyNameVariable))
-        return u"You cannot include the %CompanyName% variable in the " +
-               std::u16string(fieldName) + u" field.";
+        return Tr(messages.companyNameVariable).toStdU16String();
     return std::nullopt;
 }
 
@@ -41,13 +69,16 @@ std::optional<std::u16string> CheckName(std::u16string_view name, std::u16string
 std::optional<TMainInfoProblem> CheckMainInformation(std::u16string_view softwareName,
                                                      std::u16string_view companyName,
                                                      std::u16string_view installDir) {
-    if (auto message = CheckName(softwareName, u"software name"))
+    if (auto message = CheckName(softwareName, kSoftwareNameMessages))
         return TMainInfoProblem{TMainInfoField::SoftwareName, *message};
-    if (auto message = CheckName(companyName, u"company name"))
+    if (auto message = CheckName(companyName, kCompanyNameMessages))
         return TMainInfoProblem{TMainInfoField::CompanyName, *message};
     if (installDir.empty())
-        return TMainInfoProblem{TMainInfoField::InstallDir,
-                                u"You need to type the custom directory field to continue."};
+        return TMainInfoProblem{
+            TMainInfoField::InstallDir,
+            QCoreApplication::translate("vx::InformationRules",
+                                        "You need to type the custom directory field to continue.")
+                .toStdU16String()};
     return std::nullopt;
 }
 
@@ -68,13 +99,22 @@ TDevicePlatform PlatformOf(int screenIndex, bool windowsMobile2003) {
 std::u16string ScreenSizeInfo(int screenIndex) {
     switch (screenIndex) {
     case 1:
-        return u"Compatible with all Windows CE devices. It is a good choice for H/PC's.\n"
-               u"366 x 226 pixels";
+        return QCoreApplication::translate(
+                   "vx::InformationRules",
+                   "Compatible with all Windows CE devices. It is a good choice for H/PC's.\n"
+                   "366 x 226 pixels")
+            .toStdU16String();
     case 2:
-        return u"Compatible with all Windows CE devices. It is a good choice for Palm-size "
-               u"PC's.\n216 x 240 pixels";
+        return QCoreApplication::translate(
+                   "vx::InformationRules",
+                   "Compatible with all Windows CE devices. It is a good choice for Palm-size "
+                   "PC's.\n216 x 240 pixels")
+            .toStdU16String();
     default:
-        return u"Compatible only with Pocket PC's. It does not support SH4 processor.";
+        return QCoreApplication::translate(
+                   "vx::InformationRules",
+                   "Compatible only with Pocket PC's. It does not support SH4 processor.")
+            .toStdU16String();
     }
 }
 

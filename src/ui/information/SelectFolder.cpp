@@ -43,6 +43,9 @@ TSelectFolderForm::TSelectFolderForm(QWidget* owner)
     lblMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     txtDir->setObjectName("txtDir");
     lstDirs->setObjectName("lstDirs");
+    txtDir->setAccessibleName(tr("Folder"));
+    lstDirs->setAccessibleName(tr("Folders"));
+    cmbDrives->setAccessibleName(tr("Drive"));
     cmbDrives->setObjectName("cmbDrives");
     btnOk->setObjectName("btnOk");
     btnCancel->setObjectName("btnCancel");
@@ -123,7 +126,8 @@ void TSelectFolderForm::btnCreateDirectoryClick() {
         lstDirs->SetDirectory(folder);
         return;
     }
-    MessageBoxes(this).Show(u"Veltrix cannot create the typed directory path.", MsgIcon::Error);
+    MessageBoxes(this).Show(tr("Veltrix cannot create the typed directory path.").toStdU16String(),
+                            MsgIcon::Error);
 }
 
 bool SelectFolderDialog(QWidget* owner, const QString& message, std::string& path,

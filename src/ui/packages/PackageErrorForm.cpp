@@ -31,11 +31,11 @@ TPackageErrorForm::TPackageErrorForm(QWidget* parent, const QString& caption, in
     body_ = new QVBoxLayout;
     columns->addLayout(body_, 1);
 
-    auto* btnYes = new QPushButton(QStringLiteral("&Yes"), this);
+    auto* btnYes = new QPushButton(tr("&Yes"), this);
     btnYes->setObjectName(QStringLiteral("btnYes"));
     btnYes->setDefault(true);
     connect(btnYes, &QPushButton::clicked, this, &QDialog::accept);
-    auto* btnNo = new QPushButton(QStringLiteral("&No"), this);
+    auto* btnNo = new QPushButton(tr("&No"), this);
     btnNo->setObjectName(QStringLiteral("btnNo"));
     btnNo->setAutoDefault(false);
     connect(btnNo, &QPushButton::clicked, this, &QDialog::reject);
@@ -64,7 +64,7 @@ void TPackageErrorForm::AddProcessorRow() {
     cmbProcessors->setObjectName(QStringLiteral("cmbProcessors"));
     FillProcessorList(cmbProcessors);
     auto* row = new QHBoxLayout;
-    auto* label = BoldLabel(this, "lblProcessor", QStringLiteral("Processor:"));
+    auto* label = BoldLabel(this, "lblProcessor", tr("Processor:"));
     label->setBuddy(cmbProcessors);
     row->addWidget(label);
     row->addWidget(cmbProcessors);
@@ -75,7 +75,7 @@ void TPackageErrorForm::AddProcessorRow() {
 void TPackageErrorForm::AddFileNameRow() {
     auto* rows = new QVBoxLayout;
     rows->setSpacing(2);
-    rows->addWidget(BoldLabel(this, "lblFileNameTitle", QStringLiteral("File name:")));
+    rows->addWidget(BoldLabel(this, "lblFileNameTitle", tr("File name:")));
     lblFileName = new QLabel(this);
     lblFileName->setObjectName(QStringLiteral("lblFileName"));
     lblFileName->setWordWrap(true);

@@ -1,5 +1,7 @@
 #include "ui/packages/PackagePictures.h"
 
+#include "ui/common/PageParts.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -7,8 +9,7 @@
 namespace vx {
 
 QPixmap PackagePicture(int size) {
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
+    QPixmap picture = SharpPixmap(size, size);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 16.0, size / 16.0);

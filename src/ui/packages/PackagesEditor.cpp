@@ -43,6 +43,7 @@ QToolButton* DefaultButton(QWidget* parent, const char* name, const QString& hin
     button->setAutoRaise(true);
     button->setIcon(parent->style()->standardIcon(QStyle::SP_BrowserReload));
     button->setToolTip(hint);
+    button->setAccessibleName(hint);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
@@ -70,30 +71,28 @@ void TPackagesEditorForm::CreateControls() {
     shpPackInfo->setFrameShadow(QFrame::Sunken);
 
     const int fullWidth = kClientWidth - kMargin - kIndent; // indented rows end at the margin
-    lblFileName = Named(new QLabel(QStringLiteral("File Path"), this), "lblFileName");
+    lblFileName = Named(new QLabel(tr("File Path"), this), "lblFileName");
     lblFileName->move(kIndent, 96);
     txtFileName = Named(new QLineEdit(this), "txtFileName");
     txtFileName->setReadOnly(true);
+    txtFileName->setAccessibleName(lblFileName->text());
     txtFileName->setGeometry(kIndent, 114, fullWidth, kRowHeight);
 
-    lblComponentName =
-        Named(new QLabel(QStringLiteral("Component's Name"), this), "lblComponentName");
+    lblComponentName = Named(new QLabel(tr("Component's Name"), this), "lblComponentName");
     lblComponentName->move(kIndent, 144);
     txtComponentName = Named(new QLineEdit(this), "txtComponentName");
     txtComponentName->setGeometry(kIndent, 162, fullWidth - kRowHeight - 2, kRowHeight);
-    btnDefCompName =
-        DefaultButton(this, "btnDefCompName", QStringLiteral("Get default component name"));
+    btnDefCompName = DefaultButton(this, "btnDefCompName", tr("Get default component name"));
     btnDefCompName->setGeometry(kClientWidth - kMargin - kRowHeight, 162, kRowHeight, kRowHeight);
     lblComponentName->setBuddy(txtComponentName);
 
     chkUseDefDir = Named(
-        new QCheckBox(
-            QStringLiteral("Always use the default installation directory for this package"), this),
+        new QCheckBox(tr("Always use the default installation directory for this package"), this),
         "chkUseDefDir");
     chkUseDefDir->setGeometry(kIndent, 192, fullWidth, 20);
 
     lblPackProcessor = BoldLabel(this, "lblPackProcessor");
-    lblPackProcessor->setText(QStringLiteral("Package's Processor"));
+    lblPackProcessor->setText(tr("Package's Processor"));
     lblPackProcessor->move(kMargin, 222);
     shpPackProcessor = Named(new QFrame(this), "shpPackProcessor");
     shpPackProcessor->setFrameShape(QFrame::HLine);
@@ -101,16 +100,15 @@ void TPackagesEditorForm::CreateControls() {
     PlaceSectionBar(lblPackProcessor, shpPackProcessor);
 
     chkVeltrixProc = Named(new QCheckBox(this), "chkVeltrixProc");
-    lblProcessor = Named(new QLabel(QStringLiteral("Processor"), this), "lblProcessor");
+    lblProcessor = Named(new QLabel(tr("Processor"), this), "lblProcessor");
     cmbProcessor = Named(new QComboBox(this), "cmbProcessor");
     FillProcessorList(cmbProcessor);
     lblProcessor->setBuddy(cmbProcessor);
-    btnDefProcessor =
-        DefaultButton(this, "btnDefProcessor", QStringLiteral("Get default processor"));
+    btnDefProcessor = DefaultButton(this, "btnDefProcessor", tr("Get default processor"));
 
     btnOk = Named(new QPushButton(QStringLiteral("&OK"), this), "btnOk");
     btnOk->setDefault(true);
-    btnCancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), "btnCancel");
+    btnCancel = Named(new QPushButton(tr("&Cancel"), this), "btnCancel");
     btnCancel->setAutoDefault(false);
 
     connect(chkVeltrixProc, &QCheckBox::clicked, this, [this] { chkVeltrixProcClick(); });
@@ -136,17 +134,14 @@ void TPackagesEditorForm::SetDefaults(const std::u16string& componentName,
 
 void TPackagesEditorForm::SetLayout(bool several) {
     FSeveral = several;
-    const QString caption =
-        several ? QStringLiteral("Packages' Properties") : QStringLiteral("Package's Properties");
+    const QString caption = several ? tr("Packages' Properties") : tr("Package's Properties");
     setWindowTitle(caption);
     lblPackageEditor->setText(caption);
     lblPackageEditor->adjustSize();
-    lblPackInfo->setText(several ? QStringLiteral("Packages' Processor")
-                                 : QStringLiteral("Package's Information"));
+    lblPackInfo->setText(several ? tr("Packages' Processor") : tr("Package's Information"));
     PlaceSectionBar(lblPackInfo, shpPackInfo);
-    chkVeltrixProc->setText(
-        several ? QStringLiteral("Allow Veltrix determines the packages' processor")
-                : QStringLiteral("Allow Veltrix determines the package's processor"));
+    chkVeltrixProc->setText(several ? tr("Allow Veltrix determines the packages' processor")
+                                    : tr("Allow Veltrix determines the package's processor"));
 
     const std::initializer_list<QWidget*> onePackageOnly{
         lblFileName,  txtFileName,      btnDefCompName,   lblComponentName,
@@ -207,8 +202,9 @@ void TPackagesEditorForm::btnDefProcessorClick() {
 
 void TPackagesEditorForm::btnOkClick() {
     if (!FSeveral && txtComponentName->text().isEmpty()) {
-        messages_.Show(u"You need to type the component's name field to continue.",
-                       MsgIcon::Information);
+        messages_.Show(
+            tr("You need to type the component's name field to continue.").toStdU16String(),
+            MsgIcon::Information);
         return;
     }
     accept();

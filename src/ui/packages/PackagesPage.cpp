@@ -138,6 +138,7 @@ TPackagesPage::TPackagesPage(PageShell& shell, QWidget* parent) : WizardPage(she
     AddSectionHeading(layout, this, "lblPackages", tr("Windows CE Packages"));
 
     lvPackages = new QTreeWidget(this);
+    lvPackages->setAccessibleName(tr("Windows CE Packages"));
     lvPackages->setObjectName(QStringLiteral("lvPackages"));
     lvPackages->setColumnCount(4);
     lvPackages->setHeaderLabels(
@@ -235,7 +236,7 @@ void TPackagesPage::SortRows() {
 void TPackagesPage::ListPackages() {
     ProjectState& project = Shell().Project();
     WindowProgress& progress = Shell().Progress();
-    progress.Begin(u"Listing Windows CE packages...", project.Packages.size());
+    progress.Begin(tr("Listing Windows CE packages...").toStdU16String(), project.Packages.size());
     bool changed = false;
     {
         ListUpdate update(lvPackages, true);
@@ -270,7 +271,7 @@ void TPackagesPage::AddPackages(const std::vector<std::string>& files) {
     if (files.empty())
         return;
     WindowProgress& progress = Shell().Progress();
-    progress.Begin(u"Adding Windows CE packages...", files.size());
+    progress.Begin(tr("Adding Windows CE packages...").toStdU16String(), files.size());
     AddSession session;
     session.shown = PageShown();
     bool added = false;
@@ -300,8 +301,9 @@ TPackagesPage::AddResult TPackagesPage::AddPackage(const std::string& file, AddS
     try {
         package = std::make_unique<TPACKAGEFILE>();
     } catch (const std::bad_alloc&) {
-        Shell().Messages().Show(u"Out of memory. Veltrix cannot include all selected files.",
-                                MsgIcon::Error);
+        Shell().Messages().Show(
+            tr("Out of memory. Veltrix cannot include all selected files.").toStdU16String(),
+            MsgIcon::Error);
         return AddResult::OutOfMemory;
     }
     package->FileName = file;
@@ -359,7 +361,7 @@ void TPackagesPage::btnRemovePackageClick() {
         MsgAnswer::Yes)
         return;
     WindowProgress& progress = Shell().Progress();
-    progress.Begin(u"Removing Windows CE packages...", 0);
+    progress.Begin(tr("Removing Windows CE packages...").toStdU16String(), 0);
     {
         ListUpdate update(lvPackages, true);
         auto& packages = Shell().Project().Packages;

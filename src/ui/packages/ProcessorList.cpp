@@ -1,12 +1,13 @@
 #include "ui/packages/ProcessorList.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 namespace vx {
 
 QString ProcessorListText(TPackageProcessor code) {
     if (code == ppAll)
-        return QStringLiteral("All Processors");
+        return QCoreApplication::translate("vx::ProcessorList", "All Processors");
     return QString::fromStdU16String(ProcessorName(code));
 }
 

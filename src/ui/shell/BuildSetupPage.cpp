@@ -2,6 +2,8 @@
 
 #include "ui/common/PageParts.h"
 
+#include "ui/common/CoreTexts.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -47,7 +49,7 @@ TBuildSetupPage::TBuildSetupPage(PageShell& shell, QWidget* parent) : WizardPage
         imgBuild[i] = new QLabel(this);
         imgBuild[i]->setObjectName(QStringLiteral("imgBuild_%1").arg(kRowNames[i]));
         imgBuild[i]->setFixedSize(24, 24);
-        lblBuild[i] = new QLabel(QString::fromStdU16String(BuildStepCaption(kBuildSteps[i])), this);
+        lblBuild[i] = new QLabel(CoreTexts::Translated(BuildStepCaption(kBuildSteps[i])), this);
         lblBuild[i]->setObjectName(QStringLiteral("lblBuild_%1").arg(kRowNames[i]));
         rows->addWidget(imgBuild[i], static_cast<int>(i), 0);
         rows->addWidget(lblBuild[i], static_cast<int>(i), 1);
@@ -112,6 +114,7 @@ TSetupInfoPage::TSetupInfoPage(PageShell& shell, QWidget* parent) : WizardPage(s
     AddPageHeading(layout, this, "lblSetupInfoTitle", tr("Setup Information"), "lblSetupInfoMsg",
                    tr("The following list shows information about the last build."));
     txtSetupInfo = new QPlainTextEdit(this);
+    txtSetupInfo->setAccessibleName(tr("Build report"));
     txtSetupInfo->setObjectName("txtSetupInfo");
     txtSetupInfo->setReadOnly(true);
     txtSetupInfo->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -56,8 +56,9 @@ bool TDevicePreview::Run() {
     ProjectState& project = shell_.Project();
     const std::vector<TPackageProcessor> planned = PlannedProcessors(project);
     if (planned.empty()) {
-        shell_.Messages().Show(u"Add the Windows CE packages of your software before you preview "
-                               u"your setup package on the device.",
+        shell_.Messages().Show(tr("Add the Windows CE packages of your software before you preview "
+                                  "your setup package on the device.")
+                                   .toStdU16String(),
                                MsgIcon::Warning);
         return false;
     }
@@ -67,15 +68,16 @@ bool TDevicePreview::Run() {
 
     PreviewFolders folders;
     if (!MakePreviewFolders(folders)) {
-        shell_.Messages().Show(u"Veltrix could not make a temporary folder for the preview.",
-                               MsgIcon::Error);
+        shell_.Messages().Show(
+            tr("Veltrix could not make a temporary folder for the preview.").toStdU16String(),
+            MsgIcon::Error);
         return false;
     }
     folders_.push_back(folders.root);
 
     std::string setupPackage;
     PreviewProgress progress(shell_);
-    shell_.Progress().Begin(u"Building the setup package to preview...", 100);
+    shell_.Progress().Begin(tr("Building the setup package to preview...").toStdU16String(), 100);
     const BuildResult result =
         BuildPreviewPackage(project, *processor, folders.setup, progress, setupPackage);
     shell_.Progress().End();
@@ -84,8 +86,9 @@ bool TDevicePreview::Run() {
 
     const QStringList args = ToQt(PreviewDeviceArguments(setupPackage, folders.device));
     if (!Launcher()(QString::fromStdString(DeviceEmulatorPath()), args)) {
-        shell_.Messages().Show(u"Veltrix could not start the device emulator (veltrix-device).",
-                               MsgIcon::Error);
+        shell_.Messages().Show(
+            tr("Veltrix could not start the device emulator (veltrix-device).").toStdU16String(),
+            MsgIcon::Error);
         return false;
     }
     return true;
@@ -104,9 +107,9 @@ TDevicePreview::PickProcessor(const std::vector<TPackageProcessor>& planned) {
     for (TPackageProcessor p : planned)
         names << QString::fromStdU16String(ProcessorName(p));
     bool ok = false;
-    const QString chosen = QInputDialog::getItem(
-        owner_, QStringLiteral("Veltrix"),
-        QObject::tr("Preview the setup package of the processor:"), names, 0, false, &ok);
+    const QString chosen = QInputDialog::getItem(owner_, QStringLiteral("Veltrix"),
+                                                 tr("Preview the setup package of the processor:"),
+                                                 names, 0, false, &ok);
     if (!ok)
         return std::nullopt;
     return planned[static_cast<std::size_t>(names.indexOf(chosen))];

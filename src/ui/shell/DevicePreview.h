@@ -12,6 +12,7 @@
 
 #include "project/VeltrixData.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,8 @@ namespace vx {
 class PageShell;
 
 class TDevicePreview {
+    Q_DECLARE_TR_FUNCTIONS(TDevicePreview)
+
 public:
     TDevicePreview(PageShell& shell, QWidget* owner);
     ~TDevicePreview();

@@ -36,6 +36,7 @@ TFilesNotFoundErrorForm::TFilesNotFoundErrorForm(const std::vector<std::string>&
     lblError2->setFont(bold);
 
     tvFilesNotFound = new QTreeWidget(this);
+    tvFilesNotFound->setAccessibleName(tr("Files not found"));
     tvFilesNotFound->setObjectName("tvFilesNotFound");
     tvFilesNotFound->setHeaderHidden(true);
     tvFilesNotFound->setRootIsDecorated(false);
@@ -72,7 +73,7 @@ void TFilesNotFoundErrorForm::showEvent(QShowEvent* event) {
 void ShowFilesNotFoundForm(const std::vector<std::string>& missing, QWidget* parent) {
     // Through the message-box seam a test sees the list as one text.
     if (MessageBoxes::SeamAnswers()) {
-        std::u16string text = u"Files not found";
+        std::u16string text = TFilesNotFoundErrorForm::tr("Files not found").toStdU16String();
         for (const auto& path : missing)
             text += u"\n" + QString::fromStdString(path).toStdU16String();
         MessageBoxes(parent).Show(text, MsgIcon::Error);

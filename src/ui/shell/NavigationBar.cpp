@@ -2,9 +2,12 @@
 
 #include "ui/common/PageParts.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vx {
 namespace {
@@ -12,6 +15,12 @@ namespace {
 const char* kItemSheet = "QListWidget { background: transparent; border: none; color: white; }"
                          "QListWidget::item { padding: 4px; }"
                          "QListWidget::item:hover { background: rgba(255,255,255,30); }";
+
+// An item is at least this wide, with this much room beside its caption; the
+// list keeps this much beside its items.
+constexpr int kItemWidth = 132;
+constexpr int kItemMargin = 8;
+constexpr int kListMargin = 12;
 
 } // namespace
 
@@ -33,7 +42,9 @@ int TNavigationBar::AddGroup(const QString& caption, const QList<QPair<QString, 
     const int index = static_cast<int>(groups_.size());
     auto* header = new QPushButton(caption, this);
     header->setObjectName(QStringLiteral("barGroup%1").arg(index));
-    header->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab like any button: the bar is used by keyboard too.
+    header->setFocusPolicy(Qt::TabFocus);
+    header->setAccessibleDescription(tr("Opens the group of pages"));
     header->setFlat(false);
     connect(header, &QPushButton::clicked, this, [this, index] { HeaderClicked(index); });
 
@@ -50,22 +61,55 @@ int TNavigationBar::AddGroup(const QString& caption, const QList<QPair<QString, 
     // The chosen item is marked by its background (MarkSelected): a selected
     // item of an icon view would clip its wrapped caption.
     list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setFocusPolicy(Qt::NoFocus);
+    // The arrow keys move through the items, Enter or Space opens one.
+    list->setFocusPolicy(Qt::StrongFocus);
+    list->setAccessibleName(caption);
     list->setStyleSheet(kItemSheet);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     for (const auto& [text, picture] : items) {
         auto* item = new QListWidgetItem(QIcon(UiPicture(picture)), text, list);
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        item->setSizeHint(QSize(132, 80));
+        item->setSizeHint(QSize(ItemWidth(text), 80));
     }
     connect(list, &QListWidget::itemClicked, this,
             [this, index, list](QListWidgetItem* item) { ItemClicked(index, list->row(item)); });
+    connect(list, &QListWidget::itemActivated, this,
+            [this, index, list](QListWidgetItem* item) { ItemClicked(index, list->row(item)); });
+    list->installEventFilter(this);
     layout_->addWidget(header);
     layout_->addWidget(list, 1);
     groups_.push_back({header, list});
     SetGroup(group_);
     return index;
+}
+
+int TNavigationBar::ItemWidth(const QString& caption) const {
+    int widest = 0;
+    for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, fontMetrics().horizontalAdvance(word));
+    return std::max(kItemWidth, widest + 2 * kItemMargin);
+}
+
+int TNavigationBar::CaptionsWidth() const {
+    int widest = 0;
+    for (const GroupParts& group : groups_) {
+        widest = std::max(widest, group.header->sizeHint().width());
+        for (int row = 0; row < group.items->count(); ++row)
+            widest = std::max(widest, group.items->item(row)->sizeHint().width() + kListMargin);
+    }
+    return widest;
+}
+
+// Space opens the current item, as Enter does (a list takes only Enter).
+bool TNavigationBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+        for (int g = 0; g < groups_.size(); ++g)
+            if (watched == groups_[g].items && groups_[g].items->currentItem()) {
+                ItemClicked(g, groups_[g].items->currentRow());
+                return true;
+            }
+    return QWidget::eventFilter(watched, event);
 }
 
 int TNavigationBar::Item() const {
@@ -98,7 +142,13 @@ void TNavigationBar::MarkSelected() {
             const bool chosen = g == group_ && row == selected_;
             list->item(row)->setBackground(chosen ? QBrush(QColor(255, 255, 255, 70))
                                                   : QBrush(Qt::NoBrush));
+            // A screen reader tells which page is open.
+            list->item(row)->setData(Qt::AccessibleDescriptionRole,
+                                     chosen ? tr("Current page") : QString());
         }
+        // The keyboard goes on from the chosen item.
+        if (g == group_ && selected_ >= 0 && list->currentRow() != selected_)
+            list->setCurrentRow(selected_);
     }
 }
 

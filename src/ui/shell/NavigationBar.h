@@ -34,6 +34,10 @@ public:
     // Selects the item of the open group; true when the selection changed.
     bool SelectItem(int item);
 
+    // The width that shows every caption whole: a header's text on one line,
+    // an item's longest word (an item's caption wraps between words).
+    int CaptionsWidth() const;
+
     QPushButton* GroupHeader(int group) const;
     QListWidget* GroupItems(int group) const;
 
@@ -42,7 +46,11 @@ public:
     // The selection moved to another item after an allowed click.
     std::function<void(int group, int item)> onItemChanged;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    int ItemWidth(const QString& caption) const;
     void HeaderClicked(int group);
     void ItemClicked(int group, int row);
     void MarkSelected();

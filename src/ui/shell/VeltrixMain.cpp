@@ -6,6 +6,7 @@
 #include "project/PathFuncs.h"
 #include "project/ProjectFile.h"
 #include "project/SystemFuncs.h"
+#include "ui/common/CoreTexts.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/PageParts.h"
 #include "ui/common/WaitCursor.h"
@@ -47,6 +48,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace vx {
@@ -55,7 +57,6 @@ namespace {
 constexpr int kBarWidth = 144;
 constexpr int kBarMinWidth = 60;
 constexpr int kBarMaxWidth = 240;
-const QString kProjectFilter = QStringLiteral("Veltrix Project (*.vxp)");
 
 int StepNumber(TWizardStep step) {
     return static_cast<int>(step);
@@ -112,7 +113,7 @@ public:
     void SetMax(std::uint32_t max) override { form_.Progress().SetMax(max); }
     void SetPosition(std::uint32_t position) override { form_.Progress().SetPosition(position); }
     void SetStatus(const std::u16string& text) override {
-        form_.pgBuildSetup->SetCaption(text);
+        form_.pgBuildSetup->SetCaption(CoreTexts::Translated(text).toStdU16String());
         form_.Progress().SetStatus(text);
     }
     void ShowProgress(bool on) override { form_.Progress().ShowProgress(on); }
@@ -130,7 +131,8 @@ public:
     }
     void ShowBuildPage() override { form_.ntbWizard->setCurrentWidget(form_.pgBuildSetup); }
     void ReportError(const std::u16string& text, const std::u16string& detail) override {
-        form_.Messages().Show(ErrorWithDetail(text, detail), MsgIcon::Error);
+        form_.Messages().Show(ErrorWithDetail(CoreTexts::Translated(text).toStdU16String(), detail),
+                              MsgIcon::Error);
     }
     void BuildFailed() override { form_.GoToStep(TWizardStep::MainInformation, true); }
     void ShowSummary() override { form_.GoToStep(TWizardStep::SetupInformation, true); }
@@ -160,10 +162,10 @@ TVeltrixMainForm::TVeltrixMainForm(ProjectState& project, bool buildMode)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(minimumSizeHint().expandedTo(QSize(600, 454)));
+    setFixedSize(minimumSizeHint().expandedTo(QSize(600 + barWidth_ - kBarWidth, 454)));
 
     if (FBuildMode) {
-        SetTitle(QStringLiteral("Building Setup..."));
+        SetTitle(tr("Building Setup..."));
         menuBar()->hide();
         tbMain->hide();
         tbPackages->hide();
@@ -508,7 +510,9 @@ void TVeltrixMainForm::CreateNavigationBar() {
     splSplitter->addWidget(barManager);
     splSplitter->addWidget(pnlEditors);
     splSplitter->setStretchFactor(1, 1);
-    splSplitter->setSizes({kBarWidth, 600 - kBarWidth});
+    // The bar widens when a caption would not fit (a longer language).
+    barWidth_ = std::clamp(barManager->CaptionsWidth(), kBarWidth, kBarMaxWidth);
+    splSplitter->setSizes({barWidth_, 600 - kBarWidth});
     connect(splSplitter, &QSplitter::splitterMoved, this,
             [this](int pos) { btnProjectManager->setChecked(pos > 0); });
 }
@@ -564,7 +568,7 @@ void TVeltrixMainForm::ConnectPages() {
 }
 
 void TVeltrixMainForm::OpenDialogEditor(int bit, const QString& caption) {
-    progress_->Begin(u"Loading dialog editor...", 0);
+    progress_->Begin(tr("Loading dialog editor...").toStdU16String(), 0);
     FDialogEditorOpen = true;
     pgDialogEditor->OpenDialog(bit, caption);
     progress_->End();
@@ -613,7 +617,7 @@ void TVeltrixMainForm::SetBusy(bool busy) {
 void TVeltrixMainForm::btnProjectManagerClick() {
     const bool show = splSplitter->sizes().value(0) == 0;
     const int total = splSplitter->width();
-    splSplitter->setSizes(show ? QList<int>{kBarWidth, total - kBarWidth} : QList<int>{0, total});
+    splSplitter->setSizes(show ? QList<int>{barWidth_, total - barWidth_} : QList<int>{0, total});
     btnProjectManager->setChecked(show);
     mnuProjectManager->setChecked(show);
 }
@@ -680,8 +684,9 @@ bool TVeltrixMainForm::CanEnterStep(TWizardStep step) {
     if (step == TWizardStep::SetupInformation) {
         if (project_.SetupBuilt)
             return true;
-        if (messages_.Show(u"If you want to see the setup information, first you need to build "
-                           u"your setup packages. Do you want to build your setup packages now?",
+        if (messages_.Show(tr("If you want to see the setup information, first you need to build "
+                              "your setup packages. Do you want to build your setup packages now?")
+                               .toStdU16String(),
                            MsgIcon::Information, MsgButtons::YesNo) == MsgAnswer::Yes)
             GoToStep(TWizardStep::BuildSetup, true);
         return false;
@@ -836,7 +841,7 @@ void TVeltrixMainForm::NewProject(bool resetPage, bool setTitle) {
     FModified = false;
     SetSaveEnabled(true);
     if (setTitle)
-        SetTitle(QStringLiteral("[Untitled]"));
+        SetTitle(tr("[Untitled]"));
 }
 
 bool TVeltrixMainForm::OpenProject(const std::string& askedPath, bool askSave) {
@@ -844,11 +849,12 @@ bool TVeltrixMainForm::OpenProject(const std::string& askedPath, bool askSave) {
         return false;
     std::string path = askedPath;
     if (path.empty()) {
-        path = FileDialogs::OpenFile(this, tr("Open"), kProjectFilter, project_.ProjectFile);
+        path = FileDialogs::OpenFile(this, tr("Open"), tr("Veltrix Project (*.vxp)"),
+                                     project_.ProjectFile);
         if (path.empty())
             return false;
     }
-    progress_->Begin(u"Loading a Veltrix project...", 100);
+    progress_->Begin(tr("Loading a Veltrix project...").toStdU16String(), 100);
     NewProject(false, false);
     const LoadResult result = LoadProjectFile(project_, path, progress_.get());
     progress_->End();
@@ -876,7 +882,8 @@ bool TVeltrixMainForm::OpenProject(const std::string& askedPath, bool askSave) {
 bool TVeltrixMainForm::SaveProject(bool ask, bool saveAs) {
     if (ask) {
         const MsgAnswer answer =
-            messages_.Show(u"Do you want to save the modifications of current Veltrix's project?",
+            messages_.Show(tr("Do you want to save the modifications of current Veltrix's project?")
+                               .toStdU16String(),
                            MsgIcon::Question, MsgButtons::YesNoCancel, MsgAnswer::Cancel);
         if (answer == MsgAnswer::Cancel)
             return false;
@@ -892,12 +899,13 @@ bool TVeltrixMainForm::SaveProject(bool ask, bool saveAs) {
         if (target.empty())
             return false;
     }
-    progress_->Begin(u"Saving your Veltrix project...", 100);
+    progress_->Begin(tr("Saving your Veltrix project...").toStdU16String(), 100);
     const bool saved = SaveProjectFile(project_, target, progress_.get());
     progress_->End();
     if (!saved) {
-        messages_.Show(u"Veltrix could not save your project, please try to save it with another "
-                       u"file name.",
+        messages_.Show(tr("Veltrix could not save your project, please try to save it with another "
+                          "file name.")
+                           .toStdU16String(),
                        MsgIcon::Error);
         return false;
     }

@@ -186,6 +186,7 @@ private:
     bool FDialogEditorOpen = false;
     // The Build Setup page shows a build the author stopped.
     bool buildStopped_ = false;
+    int barWidth_ = 0;
 };
 
 } // namespace vx

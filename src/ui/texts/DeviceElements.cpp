@@ -1,5 +1,7 @@
 #include "ui/texts/DeviceElements.h"
 
+#include "ui/common/PageParts.h"
+#include "ui/texts/DeviceAccessible.h"
 #include "ui/texts/DeviceLook.h"
 
 #include <QPainter>
@@ -14,8 +16,7 @@ namespace {
 const QColor kTitleBlue(0, 36, 152);
 
 QPixmap Picture(int width, int height, const std::function<void(QPainter&)>& draw) {
-    QPixmap pixmap(width, height);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = SharpPixmap(width, height);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     draw(p);
@@ -42,6 +43,7 @@ void DrawFolder(QPainter& p, const QPointF& at, const QColor& colour) {
 
 TDeviceShape::TDeviceShape(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
     SetTag(this, -1);
+    RegisterDeviceAccessibility();
 }
 
 void TDeviceShape::SetPen(const QColor& colour, int width) {
@@ -74,6 +76,7 @@ void TDeviceShape::paintEvent(QPaintEvent*) {
 TDeviceLabel::TDeviceLabel(QWidget* parent) : QWidget(parent) {
     setFont(DeviceFont(kDeviceFontPixels));
     SetTag(this, -1);
+    RegisterDeviceAccessibility();
 }
 
 void TDeviceLabel::setText(const QString& text) {

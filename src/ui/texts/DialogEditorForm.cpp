@@ -5,6 +5,7 @@
 #include "texts/RTF2HTML.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/PageParts.h"
 #include "ui/common/WaitCursor.h"
 #include "ui/devicetext/DeviceTextDocument.h"
 #include "ui/texts/DeviceLook.h"
@@ -53,8 +54,7 @@ constexpr int kMargin = 8;
 // ---- glyphs of the toolbar and the small buttons, drawn here ----
 
 QPixmap Painted(const std::function<void(QPainter&)>& draw) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = SharpPixmap(16, 16);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     draw(p);
@@ -272,6 +272,7 @@ TDialogEditorForm::TDialogEditorForm(ProjectState& project, QWidget* parent)
     pnlDefMessage->setFrameShape(QFrame::StyledPanel);
     txtDefMessage = NewCaptionEdit(pnlDefMessage, "txtDefMessage");
     txtDefMessage->setReadOnly(true);
+    txtDefMessage->setAccessibleName(lblDefMessage->text());
     txtDefMessage->setFocusPolicy(Qt::NoFocus);
     QPalette face = txtDefMessage->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));
@@ -284,6 +285,7 @@ TDialogEditorForm::TDialogEditorForm(ProjectState& project, QWidget* parent)
     pnlCurMessage->setFrameShape(QFrame::StyledPanel);
     txtCurMessage = NewCaptionEdit(pnlCurMessage, "txtCurMessage");
     lblCurMessage->setBuddy(txtCurMessage);
+    txtCurMessage->setAccessibleName(lblCurMessage->text());
 
     btnImportCaption = NewFlatButton(this, "btnImportCaption", tr("Import Caption"), ImportGlyph());
     btnDefMessage =
@@ -348,6 +350,7 @@ void TDialogEditorForm::BuildToolbar() {
     cmbFonts = new QComboBox(tbDialogEditor);
     cmbFonts->setObjectName(QStringLiteral("cmbFonts"));
     cmbFonts->setToolTip(tr("Font"));
+    cmbFonts->setAccessibleName(cmbFonts->toolTip());
     cmbFonts->addItems(FontFamilies());
     cmbFonts->setMinimumWidth(120);
     cmbFonts->setMaximumWidth(120);
@@ -356,8 +359,10 @@ void TDialogEditorForm::BuildToolbar() {
     cmbFontSize = new QComboBox(tbDialogEditor);
     cmbFontSize->setObjectName(QStringLiteral("cmbFontSize"));
     cmbFontSize->setToolTip(tr("Font Size"));
+    cmbFontSize->setAccessibleName(cmbFontSize->toolTip());
     cmbFontSize->setEditable(true);
     cmbFontSize->setInsertPolicy(QComboBox::NoInsert);
+    cmbFontSize->lineEdit()->setAccessibleName(cmbFontSize->toolTip());
     for (int size = 1; size <= kDeviceSizeSteps; ++size)
         cmbFontSize->addItem(QString::number(size));
     cmbFontSize->setFixedWidth(42);
@@ -366,6 +371,7 @@ void TDialogEditorForm::BuildToolbar() {
     btnFontColor = new QToolButton(tbDialogEditor);
     btnFontColor->setObjectName(QStringLiteral("btnFontColor"));
     btnFontColor->setToolTip(tr("Font Color"));
+    btnFontColor->setAccessibleName(btnFontColor->toolTip());
     btnFontColor->setPopupMode(QToolButton::MenuButtonPopup);
     btnFontColor->setAutoRaise(true);
     btnFontColor->setIcon(FontColourGlyph(FFontColour));
@@ -435,6 +441,11 @@ void TDialogEditorForm::BuildToolbar() {
     for (QAction* align : {btnLeft, btnCenter, btnRight})
         grpAlignment->addAction(align);
     btnLeft->setChecked(true);
+    // Every part of the toolbar is reached by Tab too, not by the mouse alone.
+    for (QWidget* part : tbDialogEditor->findChildren<QWidget*>())
+        if (part->focusPolicy() == Qt::NoFocus &&
+            (qobject_cast<QToolButton*>(part) || qobject_cast<QComboBox*>(part)))
+            part->setFocusPolicy(Qt::TabFocus);
 
     connect(cmbFonts, &QComboBox::textActivated, this, &TDialogEditorForm::cmbFontsChange);
     connect(cmbFontSize, qOverload<int>(&QComboBox::activated), this,
@@ -795,20 +806,24 @@ bool TDialogEditorForm::ImportFile(const std::string& path) {
     MessageBoxes boxes(this);
     QFile file(QString::fromStdString(path));
     if (QFileInfo(file).size() > kMaxImportBytes) {
-        boxes.Show(u"This file is too large to be a caption. Veltrix imports captions of up to "
-                   u"64 MB.",
+        boxes.Show(tr("This file is too large to be a caption. Veltrix imports captions of up to "
+                      "64 MB.")
+                       .toStdU16String(),
                    MsgIcon::Warning);
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        boxes.Show(u"Veltrix could not open this file. It must be in use for another application.",
-                   MsgIcon::Warning);
+        boxes.Show(
+            tr("Veltrix could not open this file. It must be in use for another application.")
+                .toStdU16String(),
+            MsgIcon::Warning);
         return false;
     }
     const QByteArray bytes = file.read(kMaxImportBytes + 1);
     if (bytes.size() > kMaxImportBytes) {
-        boxes.Show(u"This file is too large to be a caption. Veltrix imports captions of up to "
-                   u"64 MB.",
+        boxes.Show(tr("This file is too large to be a caption. Veltrix imports captions of up to "
+                      "64 MB.")
+                       .toStdU16String(),
                    MsgIcon::Warning);
         return false;
     }
@@ -820,7 +835,8 @@ bool TDialogEditorForm::ImportFile(const std::string& path) {
     }
     const std::optional<QString> text = DecodeTextFile(bytes);
     if (!text) {
-        boxes.Show(u"This file is not a text file. Veltrix cannot import it as a caption.",
+        boxes.Show(tr("This file is not a text file. Veltrix cannot import it as a caption.")
+                       .toStdU16String(),
                    MsgIcon::Error);
         return false;
     }

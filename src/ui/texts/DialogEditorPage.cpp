@@ -9,6 +9,7 @@
 #include "ui/texts/RichTextDocument.h"
 #include "ui/texts/RichTextLabel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -31,9 +32,9 @@ const QColor kHighlightBlue(0, 128, 255);
 const QColor kSilver(192, 192, 192);
 constexpr int kMargin = 8;
 
-const QString& EditHint() {
-    static const QString hint = QObject::tr("Click it to edit the caption of this control.");
-    return hint;
+QString EditHint() {
+    return QCoreApplication::translate("vx::TDialogEditorPage",
+                                       "Click it to edit the caption of this control.");
 }
 
 } // namespace
@@ -109,6 +110,10 @@ void TDialogEditorPage::CreateDevice() {
     frame->setLineWidth(1);
     frame->setFixedSize(kDeviceWidth, kDeviceHeight);
     frame->setAutoFillBackground(true);
+    frame->setFocusPolicy(Qt::StrongFocus);
+    frame->setAccessibleName(tr("Device screen"));
+    frame->setAccessibleDescription(
+        tr("Use the arrow keys to choose a text of the dialog and Enter to edit it."));
     QPalette white = frame->palette();
     white.setColor(QPalette::Window, Qt::white);
     frame->setPalette(white);
@@ -168,6 +173,7 @@ void TDialogEditorPage::CreateDevice() {
     shpLicense->SetBrush(kSilver);
     shpLicense->setCursor(Qt::PointingHandCursor);
     shpLicense->setToolTip(tr("Click it to edit the license agreement."));
+    shpLicense->setAccessibleName(tr("License agreement"));
     lblLicense = Label("lblLicense", QRect(10, 60, 221, 147));
     lblLicense->SetWordWrap(true);
     lblLicense->setCursor(Qt::PointingHandCursor);
@@ -297,8 +303,10 @@ void TDialogEditorPage::ShowDialogPreview(bool layout, bool repaint) {
         lblLicense->setText(Text(kMsgLicenceText));
         SetTag(shpRadio1, 9);
         lblRadio1->setText(Text(9));
+        shpRadio1->setAccessibleName(lblRadio1->text());
         SetTag(shpRadio2, 10);
         lblRadio2->setText(Text(10));
+        shpRadio2->setAccessibleName(lblRadio2->text());
         if (layout)
             PlaceRadios(220, true);
         break;
@@ -315,8 +323,10 @@ void TDialogEditorPage::ShowDialogPreview(bool layout, bool repaint) {
         LoadRichBody(kMsgLocationBody, 59, layout, repaint);
         SetTag(shpRadio1, 13);
         lblRadio1->setText(Text(13));
+        shpRadio1->setAccessibleName(lblRadio1->text());
         SetTag(shpRadio2, 14);
         lblRadio2->setText(Text(14));
+        shpRadio2->setAccessibleName(lblRadio2->text());
         if (layout)
             PlaceRadios(124, true);
         break;
@@ -402,6 +412,60 @@ void TDialogEditorPage::HighlightControl(QWidget* element) {
     shpHighlight->setGeometry(element->geometry().adjusted(-2, -2, 2, 2));
     shpHighlight->show();
     shpHighlight->raise();
+    // A screen reader follows the highlight as it would the focus.
+    if (pnlDevice->hasFocus()) {
+        QAccessibleEvent focus(element, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+QList<QWidget*> TDialogEditorPage::EditableElements() const {
+    QList<QWidget*> elements;
+    for (QWidget* element : {static_cast<QWidget*>(lblTitle), static_cast<QWidget*>(lblDialogTitle),
+                             static_cast<QWidget*>(lblHTMLMsg), static_cast<QWidget*>(shpLicense),
+                             static_cast<QWidget*>(lblUnpacking), static_cast<QWidget*>(shpRadio1),
+                             static_cast<QWidget*>(shpRadio2), static_cast<QWidget*>(lblFreeSpace)})
+        if (!element->isHidden())
+            elements << element;
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    return elements;
+}
+
+void TDialogEditorPage::StepHighlight(int direction) {
+    const QList<QWidget*> elements = EditableElements();
+    if (elements.isEmpty())
+        return;
+    const qsizetype at = elements.indexOf(FHighlighted);
+    const qsizetype count = elements.size();
+    const qsizetype next =
+        at < 0 ? (direction > 0 ? 0 : count - 1) : (at + direction + count) % count;
+    HighlightControl(elements[next]);
+}
+
+bool TDialogEditorPage::DeviceKeyPress(int key) {
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        StepHighlight(1);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        StepHighlight(-1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!FHighlighted)
+            StepHighlight(1);
+        if (QWidget* element = FHighlighted) {
+            shpHighlightMouseDown();
+            HighlightControl(element); // the keyboard goes on from here
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TDialogEditorPage::NoHighlight() {

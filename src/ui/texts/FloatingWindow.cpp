@@ -159,6 +159,7 @@ TFloatingVariables::TFloatingVariables(QWidget* ownerForm)
       FCloseButton(new QPushButton(tr("&Close"), this)) {
     setObjectName("TFloatingVariables");
     FList->setObjectName("FList");
+    FList->setAccessibleName(tr("Variables"));
     FCloseButton->setObjectName("FCloseButton");
     FList->setSelectionMode(QAbstractItemView::SingleSelection);
     FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

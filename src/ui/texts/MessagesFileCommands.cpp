@@ -6,14 +6,16 @@
 #include "ui/common/WindowProgress.h"
 #include "ui/common/WizardPage.h"
 
-#include <QObject>
+#include <QCoreApplication>
 
 #include <filesystem>
 
 namespace vx {
 namespace {
 
-const QString kTextFilter = QStringLiteral("Text File (*.txt)");
+QString TextFilter() {
+    return QCoreApplication::translate("vx::MessagesFileCommands", "Text File (*.txt)");
+}
 
 } // namespace
 
@@ -22,30 +24,42 @@ std::string WithTextExtension(const std::string& name) {
 }
 
 void ExportMessagesCommand(PageShell& shell, QWidget* owner, bool unicode) {
-    const std::string chosen =
-        FileDialogs::SaveFile(owner, QObject::tr("Export Messages and Dialogs"), kTextFilter);
+    const std::string chosen = FileDialogs::SaveFile(
+        owner,
+        QCoreApplication::translate("vx::MessagesFileCommands", "Export Messages and Dialogs"),
+        TextFilter());
     if (chosen.empty())
         return;
     const std::string file = WithTextExtension(chosen);
     ProjectState& project = shell.Project();
     WindowProgress& progress = shell.Progress();
-    progress.Begin(u"Exporting project messages...", project.Messages.size());
+    progress.Begin(
+        QCoreApplication::translate("vx::MessagesFileCommands", "Exporting project messages...")
+            .toStdU16String(),
+        project.Messages.size());
     const bool written = unicode ? ExportMessagesUnicode(file, project, &progress)
                                  : ExportMessagesAnsi(file, project, &progress);
     progress.End();
     if (!written)
-        shell.Messages().Show(u"Veltrix could not export your project's messages, please try to "
-                              u"save it with another file name.",
+        shell.Messages().Show(QCoreApplication::translate(
+                                  "vx::MessagesFileCommands",
+                                  "Veltrix could not export your project's messages, please try to "
+                                  "save it with another file name.")
+                                  .toStdU16String(),
                               MsgIcon::Error);
 }
 
 bool ImportMessagesCommand(PageShell& shell, QWidget* owner) {
-    const std::string file =
-        FileDialogs::OpenFile(owner, QObject::tr("Import Messages and Dialogs"), kTextFilter);
+    const std::string file = FileDialogs::OpenFile(
+        owner,
+        QCoreApplication::translate("vx::MessagesFileCommands", "Import Messages and Dialogs"),
+        TextFilter());
     if (file.empty())
         return false;
     WindowProgress& progress = shell.Progress();
-    progress.Begin(u"Importing messages...", 0);
+    progress.Begin(QCoreApplication::translate("vx::MessagesFileCommands", "Importing messages...")
+                       .toStdU16String(),
+                   0);
     const ImportResult result = ImportMessages(file, shell.Project());
     progress.End();
     if (result != ImportResult::Read) {

@@ -1,5 +1,7 @@
 #include "ui/texts/MessagesPage.h"
 
+#include "ui/common/CoreTexts.h"
+
 #include "project/DefaultTexts.h"
 #include "ui/common/PageParts.h"
 #include "ui/texts/DeviceLook.h"
@@ -96,6 +98,7 @@ TSetupMessagesPage::TSetupMessagesPage(PageShell& shell, QWidget* parent)
     tvMessages->setSelectionMode(QAbstractItemView::SingleSelection);
     BuildMessageTree();
     tvMessages->setMinimumWidth(WidestNodeWidth(tvMessages));
+    tvMessages->setAccessibleName(tr("Setup Messages"));
     auto* treeColumn = new QVBoxLayout;
     treeColumn->addWidget(lblSetupMessages);
     treeColumn->addWidget(tvMessages, 1);
@@ -103,6 +106,7 @@ TSetupMessagesPage::TSetupMessagesPage(PageShell& shell, QWidget* parent)
     lblDefMessage = NewLabel(this, "lblDefMessage", tr("Default Message"));
     txtDefMessage = NewMemo(this, "txtDefMessage");
     txtDefMessage->setReadOnly(true);
+    txtDefMessage->setAccessibleName(lblDefMessage->text());
     txtDefMessage->setFocusPolicy(Qt::NoFocus);
     txtDefMessage->setBackgroundRole(QPalette::Button);
     QPalette buttonFace = txtDefMessage->palette();
@@ -111,6 +115,7 @@ TSetupMessagesPage::TSetupMessagesPage(PageShell& shell, QWidget* parent)
     lblCurMessage = NewLabel(this, "lblCurMessage", tr("Current Message"));
     txtCurMessage = NewMemo(this, "txtCurMessage");
     lblCurMessage->setBuddy(txtCurMessage);
+    txtCurMessage->setAccessibleName(lblCurMessage->text());
     btnDefMessage =
         NewSmallButton(this, "btnDefMessage", tr("Copy Default Message"), "copy-default");
     btnVarMessages = NewSmallButton(this, "btnVarMessages", tr("Variables"), "variables");
@@ -147,11 +152,10 @@ void TSetupMessagesPage::BuildMessageTree() {
     const QIcon groupIcon = style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon itemIcon = style()->standardIcon(QStyle::SP_FileIcon);
     for (const MessageTreeGroup& group : MessageTree()) {
-        auto* groupNode =
-            new QTreeWidgetItem(tvMessages, {QString::fromStdU16String(group.caption)});
+        auto* groupNode = new QTreeWidgetItem(tvMessages, {CoreTexts::Translated(group.caption)});
         groupNode->setIcon(0, groupIcon);
         for (const MessageTreeItem& item : group.items) {
-            auto* node = new QTreeWidgetItem(groupNode, {QString::fromStdU16String(item.caption)});
+            auto* node = new QTreeWidgetItem(groupNode, {CoreTexts::Translated(item.caption)});
             node->setIcon(0, itemIcon);
             node->setData(0, kPositionRole, item.position);
         }

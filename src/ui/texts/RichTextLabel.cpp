@@ -3,6 +3,7 @@
 #include "texts/DeviceView.h"
 #include "texts/RTF2HTML.h"
 #include "ui/devicetext/DeviceTextDocument.h"
+#include "ui/texts/DeviceAccessible.h"
 #include "ui/texts/DeviceLook.h"
 #include "ui/texts/RichTextDocument.h"
 
@@ -16,6 +17,11 @@ namespace vx {
 TRichTextLabel::TRichTextLabel(QTextEdit* source, QWidget* parent)
     : QWidget(parent), source_(source) {
     setAttribute(Qt::WA_TranslucentBackground);
+    RegisterDeviceAccessibility();
+}
+
+QString TRichTextLabel::PlainText() const {
+    return source_ ? source_->toPlainText() : QString();
 }
 
 // Laid out afresh on every paint: the texts are short, and the source may

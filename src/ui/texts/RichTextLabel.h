@@ -14,6 +14,9 @@ class TRichTextLabel : public QWidget {
 public:
     TRichTextLabel(QTextEdit* source, QWidget* parent);
 
+    // The text drawn, without its formatting.
+    QString PlainText() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,5 +1,7 @@
 #include "ui/texts/SetupDialogsPage.h"
 
+#include "ui/common/CoreTexts.h"
+
 #include "project/DefaultTexts.h"
 #include "ui/common/PageParts.h"
 #include "ui/texts/DeviceElements.h"
@@ -38,6 +40,7 @@ TSetupDialogsPage::TSetupDialogsPage(PageShell& shell, QWidget* parent)
     AddSectionHeading(layout, this, "lblSetupDlgs", tr("Setup Dialogs"));
 
     lvDialogs = new QListWidget(this);
+    lvDialogs->setAccessibleName(tr("Setup Dialogs"));
     lvDialogs->setObjectName(QStringLiteral("lvDialogs"));
     lvDialogs->setIconSize(QSize(16, 16));
     lvDialogs->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -48,8 +51,8 @@ TSetupDialogsPage::TSetupDialogsPage(PageShell& shell, QWidget* parent)
     lvDialogs->setPalette(palette);
     const auto& dialogs = DialogList();
     for (std::size_t row = 0; row < dialogs.size(); ++row) {
-        auto* item = new QListWidgetItem(
-            QIcon(DialogListPicture()), QString::fromStdU16String(dialogs[row].caption), lvDialogs);
+        auto* item = new QListWidgetItem(QIcon(DialogListPicture()),
+                                         CoreTexts::Translated(dialogs[row].caption), lvDialogs);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setData(kBitRole, dialogs[row].bit);
         item->setCheckState(Qt::Checked);
