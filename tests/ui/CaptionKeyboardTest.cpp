@@ -13,6 +13,7 @@
 #include "ui/texts/DialogEditorForm.h"
 #include "ui/texts/DialogEditorPage.h"
 
+#include <QListWidget>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
@@ -165,7 +166,7 @@ private slots:
         Key(Qt::Key_Return);
         auto* page = form->findChild<vx::TDialogEditorPage*>();
         QVERIFY(page && page->isVisible());
-        QCOMPARE(page->EditedDialog(), 1);
+        QCOMPARE(form->findChild<QListWidget*>("lvDialogs")->currentRow(), 0);
 
         // Tab into the mock-up and on to its body: the frame shows where.
         QWidget* body = page->findChild<QWidget*>("lblHTMLMsg");

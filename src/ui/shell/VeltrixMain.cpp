@@ -925,16 +925,17 @@ bool TVeltrixMainForm::SaveProject(bool ask, bool saveAs) {
 std::string TVeltrixMainForm::AskSaveTarget() {
     std::string initial = project_.ProjectFile;
     for (;;) {
-        std::string target = FileDialogs::SaveFile(this, tr("Save As"), kProjectFilter, initial,
-                                                   QStringLiteral("vxp"));
+        std::string target = FileDialogs::SaveFile(
+            this, tr("Save As"), tr("Veltrix Project (*.vxp)"), initial, QStringLiteral("vxp"));
         if (target.empty() || !std::filesystem::path(target).extension().empty())
             return target;
         target += ".vxp";
         std::error_code ec;
         if (!std::filesystem::exists(target, ec))
             return target;
-        const std::u16string question = u"\"" + Utf8ToWide(ExtractFileName(target)) +
-                                        u"\" already exists. Do you want to replace it?";
+        const std::u16string question = tr("\"%1\" already exists. Do you want to replace it?")
+                                            .arg(QString::fromStdString(ExtractFileName(target)))
+                                            .toStdU16String();
         if (messages_.Show(question, MsgIcon::Warning, MsgButtons::YesNo, MsgAnswer::No) ==
             MsgAnswer::Yes)
             return target;

@@ -31,7 +31,7 @@ QString TRichTextLabel::PlainText() const {
 void TRichTextLabel::paintEvent(QPaintEvent*) {
     if (!source_ || source_->document()->isEmpty())
         return;
-    MapDeviceFonts();
+    MapDeviceFont();
     const std::u16string html =
         RichTextToHTML(WriteRichText(*source_->document()), false, IsSetupVariable);
     QTextDocument doc;
