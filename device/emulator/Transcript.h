@@ -31,9 +31,12 @@ public:
     void Link(const std::u16string& target);
     void InstallerRun(const std::u16string& commandLine);
     void Folders(const std::u16string& path, const std::vector<std::u16string>& names);
+    // The text of the last error message the device showed; empty when none.
+    const std::u16string& LastError() const { return lastError_; }
 
 private:
     std::ostream& out_;
+    std::u16string lastError_;
 };
 
 } // namespace vx::device
