@@ -6,10 +6,10 @@
 //   bench_packages_page [PACKAGES]   (default 500)
 
 #include "project/SystemFuncs.h"
-#include "ui/MessageBoxes.h"
-#include "ui/PackageErrorDialog.h"
-#include "ui/PackagesPage.h"
-#include "ui/WindowProgress.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/WindowProgress.h"
+#include "ui/packages/PackageErrorForm.h"
+#include "ui/packages/PackagesPage.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     QTimer answerer;
     int questions = 0;
     QObject::connect(&answerer, &QTimer::timeout, [&] {
-        if (auto* q = qobject_cast<vx::TPackageErrorDialog*>(QApplication::activeModalWidget())) {
+        if (auto* q = qobject_cast<vx::TPackageErrorForm*>(QApplication::activeModalWidget())) {
             ++questions;
             q->accept();
         }

@@ -1,8 +1,8 @@
 #include "runtimes/RuntimeImage.h"
 
-#include "builder/ExeIcon.h"
 #include "format/ExeLayout.h"
 #include "format/LittleEndian.h"
+#include "format/PeResources.h"
 #include "runtimes/DefaultArt.h"
 #include "runtimes/PeImage.h"
 
@@ -104,7 +104,7 @@ struct ResourceTree {
 };
 
 bool OpenResourceTree(const std::uint8_t* data, std::size_t size, ResourceTree& tree) {
-    if (FindResourceSection(data, size, tree.section) != IconResult::Written)
+    if (!FindResourceSection(data, size, tree.section))
         return false;
     const std::int64_t root = tree.section.FileOffsetOf(tree.section.DirectoryRva);
     if (root < 0)

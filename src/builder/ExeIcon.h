@@ -10,6 +10,7 @@
 //         exeIcon.ApplyIcon(path, path); // result ignored: the default icon stays
 
 #include "builder/IconsFuncs.h"
+#include "format/PeResources.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,26 +26,6 @@ enum class IconResult : int {
     IoFailure = -11,    // reading or writing failed, or the slot runs past the end
     Incompatible = -12, // the icon passes neither test 0 nor test 7
 };
-
-// The ".rsrc" section of a PE32 executable and its resource directory.
-struct TResourceSection {
-    std::uint32_t VirtualAddress = 0;
-    std::uint32_t Extent = 0; // the larger of the virtual and the raw size
-    std::uint32_t RawOffset = 0;
-    std::uint32_t DirectoryRva = 0; // data directory entry 2
-    // File offset of the byte at rva, assuming it lies in this section; may be
-    // negative or past the end on a damaged file.
-    std::int64_t FileOffsetOf(std::uint32_t rva) const {
-        return std::int64_t(rva) - VirtualAddress + RawOffset;
-    }
-};
-
-// Written, or NoSlot when the bytes are not a Windows executable ("MZ", the "PE"
-// signature at the offset stored at byte 60) with a ".rsrc" section that holds
-// the resource directory. The section table is taken 248 bytes after the
-// signature (the 32-bit header layout).
-IconResult FindResourceSection(const std::uint8_t* exe, std::size_t size,
-                               TResourceSection& section);
 
 // Where one icon image of imageSize bytes goes: Written with the slot's file
 // offset, or NoSlot, Incompatible (when iconCompatible is false) or IoFailure

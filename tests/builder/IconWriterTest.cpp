@@ -43,7 +43,7 @@ std::uint64_t SlotOf(const Bytes& exe, std::uint32_t size) {
 
 vx::TResourceSection ResourceSection(const Bytes& exe) {
     vx::TResourceSection section;
-    EXPECT_EQ(vx::FindResourceSection(exe.data(), exe.size(), section), vx::IconResult::Written);
+    EXPECT_TRUE(vx::FindResourceSection(exe.data(), exe.size(), section));
     return section;
 }
 

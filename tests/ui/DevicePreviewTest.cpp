@@ -2,13 +2,13 @@
 // own and the device emulator started on it, the author's project and output
 // folder left alone; and the Setup Dialogs page's button that asks for it.
 
-#include "ui/DevicePreview.h"
+#include "ui/shell/DevicePreview.h"
 #include "builder/PreviewBuild.h"
 #include "project/ProjectFile.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
 #include "tests/ui/FakePageShell.h"
-#include "texts/SetupDialogsPage.h"
-#include "ui/WindowProgress.h"
+#include "ui/common/WindowProgress.h"
+#include "ui/texts/SetupDialogsPage.h"
 
 #include <QLabel>
 #include <QProcess>

@@ -2,16 +2,16 @@
 // Copy Default Caption, Cancel, the plain positions and Import Caption with
 // good and bad files.
 
-#include "texts/DialogEditor.h"
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
 #include "tests/ui/DeviceHtml.h"
 #include "tests/ui/WindowSnapshot.h"
-#include "texts/FloatingWindow.h"
 #include "texts/RTF2HTML.h"
-#include "texts/RichTextDocument.h"
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
+#include "ui/common/FileDialogs.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/texts/DialogEditorForm.h"
+#include "ui/texts/FloatingWindow.h"
+#include "ui/texts/RichTextDocument.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // the project, answers message boxes through their seam, hands out the
 // variables a test queued, and counts the modified marks.
 
-#include "ui/MessageBoxes.h"
-#include "ui/WizardPage.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/WizardPage.h"
 
 #include <QtGlobal>
 

@@ -6,12 +6,12 @@
 #include "tests/ui/FakePageShell.h"
 #include "tests/ui/WindowSnapshot.h"
 
-#include "ui/BuildInfoPage.h"
-#include "ui/FileDialogs.h"
-#include "ui/IconError.h"
-#include "ui/InformationRules.h"
-#include "ui/MainInfoPage.h"
-#include "ui/OpenPicture.h"
+#include "ui/common/FileDialogs.h"
+#include "ui/information/BuildInfoPage.h"
+#include "ui/information/IconErrorForm.h"
+#include "ui/information/InformationRules.h"
+#include "ui/information/MainInfoPage.h"
+#include "ui/information/OpenPictureForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -309,7 +309,7 @@ private slots:
         WriteBytes(good, vxtest::MakeIconFile(
                              {vxtest::IconRecipe{16, 16, 4}, vxtest::IconRecipe{32, 32, 4}}));
         WriteBytes(notIcon, {'n', 'o', 't'});
-        vx::TOpenPictureDialog dialog(nullptr, "Select Icon", "Icon Files (*.ico)");
+        vx::TOpenPictureForm dialog(nullptr, "Select Icon", "Icon Files (*.ico)");
         QLabel* preview = dialog.Preview();
         QCOMPARE(preview->text(), QString("No preview"));
         dialog.ShowPreview(good);
@@ -318,7 +318,7 @@ private slots:
         dialog.setDirectory(dir.path());
         dialog.selectFile(good);
         dialog.resize(640, 380);
-        vxtest::SaveWindowSnapshot(&dialog, "TOpenPictureDialog");
+        vxtest::SaveWindowSnapshot(&dialog, "TOpenPictureForm");
         dialog.ShowPreview(notIcon);
         QVERIFY(preview->pixmap().isNull());
         QCOMPARE(preview->text(), QString("No preview"));

@@ -4,9 +4,9 @@
 // queued an answer, no file dialog answer left from an earlier test.
 
 #include "project/VeltrixData.h"
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
-#include "ui/VeltrixMain.h"
+#include "ui/common/FileDialogs.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/shell/VeltrixMain.h"
 
 #include <QtTest>
 

@@ -7,13 +7,13 @@
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/AboutVX.h"
-#include "ui/BuildSetupPage.h"
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
-#include "ui/NavigationBar.h"
-#include "ui/RecentFiles.h"
-#include "ui/VeltrixMain.h"
+#include "ui/common/FileDialogs.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/shell/AboutVXForm.h"
+#include "ui/shell/BuildSetupPage.h"
+#include "ui/shell/NavigationBar.h"
+#include "ui/shell/RecentFiles.h"
+#include "ui/shell/VeltrixMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,12 +7,12 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "tests/ui/WindowSnapshot.h"
-#include "texts/MessagesPage.h"
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
-#include "ui/PackagesPage.h"
-#include "ui/VeltrixMain.h"
-#include "ui/WindowProgress.h"
+#include "ui/common/FileDialogs.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/WindowProgress.h"
+#include "ui/packages/PackagesPage.h"
+#include "ui/shell/VeltrixMain.h"
+#include "ui/texts/MessagesPage.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // through to the project on every keystroke, the modified mark, Copy Default
 // Message and the variables palette.
 
-#include "texts/MessagesPage.h"
+#include "ui/texts/MessagesPage.h"
 #include "project/DefaultTexts.h"
 #include "tests/ui/FakePageShell.h"
 #include "tests/ui/WindowSnapshot.h"

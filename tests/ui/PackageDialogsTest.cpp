@@ -2,10 +2,10 @@
 // are added: layouts, the rules of their buttons and what they hand back.
 
 #include "tests/ui/WindowSnapshot.h"
-#include "ui/InvalidPackageError.h"
-#include "ui/MessageBoxes.h"
-#include "ui/PackagesEditor.h"
-#include "ui/ProcessorError.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/packages/InvalidPackageErrorForm.h"
+#include "ui/packages/PackagesEditor.h"
+#include "ui/packages/ProcessorErrorForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,8 +154,8 @@ private slots:
         QCOMPARE(invalid.size(), QSize(433, 353));
         QCOMPARE(unsupported.windowTitle(), QStringLiteral("Processor not supported"));
         QCOMPARE(unsupported.size(), QSize(433, 237));
-        for (vx::TPackageErrorDialog* dialog :
-             std::initializer_list<vx::TPackageErrorDialog*>{&invalid, &unsupported}) {
+        for (vx::TPackageErrorForm* dialog :
+             std::initializer_list<vx::TPackageErrorForm*>{&invalid, &unsupported}) {
             const QString path = QStringLiteral("/some/where/far/away/package.cab");
             dialog->SetFileName(path);
             dialog->SetProcessor(vx::ppMIPS);

@@ -4,8 +4,8 @@
 // notebook page so a test can show another step while adding packages.
 
 #include "tests/ui/FakePageShell.h"
-#include "ui/PackagesPage.h"
-#include "ui/WindowProgress.h"
+#include "ui/common/WindowProgress.h"
+#include "ui/packages/PackagesPage.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -9,10 +9,10 @@
 #include "tests/ui/ModalAnswers.h"
 #include "tests/ui/PackagesPageShell.h"
 #include "tests/ui/WindowSnapshot.h"
-#include "ui/FileDialogs.h"
-#include "ui/PackageErrorDialog.h"
-#include "ui/PackagesEditor.h"
-#include "ui/ProcessorError.h"
+#include "ui/common/FileDialogs.h"
+#include "ui/packages/PackageErrorForm.h"
+#include "ui/packages/PackagesEditor.h"
+#include "ui/packages/ProcessorErrorForm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -69,7 +69,7 @@ struct Questions {
 
     explicit Questions(PackagesPageShell& shell)
         : answers([this, &shell](QWidget* modal) {
-              auto* question = qobject_cast<vx::TPackageErrorDialog*>(modal);
+              auto* question = qobject_cast<vx::TPackageErrorForm*>(modal);
               if (!question)
                   return;
               asked.push_back({question->objectName(), question->FileName(),

@@ -2,7 +2,7 @@
 // must give the device the same HTML, and typing must change only what was
 // typed. Bad input is loaded as well as it goes, never crashing or hanging.
 
-#include "texts/RichTextDocument.h"
+#include "ui/texts/RichTextDocument.h"
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
 #include "tests/ui/DeviceHtml.h"

@@ -1,8 +1,8 @@
 // The test seams of the message boxes and file dialogs: queued answers are
 // taken in order and nothing is shown while one is queued.
 
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
+#include "ui/common/FileDialogs.h"
+#include "ui/common/MessageBoxes.h"
 
 #include <QApplication>
 #include <QtTest>

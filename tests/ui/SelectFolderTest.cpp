@@ -3,10 +3,11 @@
 
 #include "tests/ui/WindowSnapshot.h"
 
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
-#include "ui/NewFCtrl.h"
-#include "ui/SelectFolder.h"
+#include "ui/common/FileDialogs.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/information/NewDirectoryListBox.h"
+#include "ui/information/NewDriveComboBox.h"
+#include "ui/information/SelectFolder.h"
 
 #include <QApplication>
 #include <QDir>

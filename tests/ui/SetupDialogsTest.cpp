@@ -6,11 +6,11 @@
 #include "tests/ui/DeviceHtml.h"
 #include "tests/ui/FakePageShell.h"
 #include "tests/ui/WindowSnapshot.h"
-#include "texts/DeviceElements.h"
-#include "texts/DialogEditor.h"
-#include "texts/DialogEditorPage.h"
 #include "texts/RTF2HTML.h"
-#include "texts/SetupDialogsPage.h"
+#include "ui/texts/DeviceElements.h"
+#include "ui/texts/DialogEditorForm.h"
+#include "ui/texts/DialogEditorPage.h"
+#include "ui/texts/SetupDialogsPage.h"
 
 #include <QApplication>
 #include <QListWidget>

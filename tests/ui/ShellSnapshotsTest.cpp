@@ -6,14 +6,14 @@
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
 #include "tests/ui/WindowSnapshot.h"
-#include "texts/DialogEditorPage.h"
-#include "texts/SetupDialogsPage.h"
-#include "ui/AboutVX.h"
-#include "ui/BuildSetupPage.h"
-#include "ui/FilesNotFoundError.h"
-#include "ui/MessageBoxes.h"
-#include "ui/NavigationBar.h"
-#include "ui/VeltrixMain.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/shell/AboutVXForm.h"
+#include "ui/shell/BuildSetupPage.h"
+#include "ui/shell/FilesNotFoundErrorForm.h"
+#include "ui/shell/NavigationBar.h"
+#include "ui/shell/VeltrixMain.h"
+#include "ui/texts/DialogEditorPage.h"
+#include "ui/texts/SetupDialogsPage.h"
 
 #include <QApplication>
 #include <QMenu>

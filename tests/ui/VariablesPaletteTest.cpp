@@ -4,7 +4,7 @@
 
 #include "tests/ui/WindowSnapshot.h"
 
-#include "texts/FloatingWindow.h"
+#include "ui/texts/FloatingWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -9,7 +9,7 @@
 #include "project/ConsoleMessages.h"
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
-#include "ui/VeltrixMain.h"
+#include "ui/shell/VeltrixMain.h"
 
 #include <QApplication>
 #include <QDesktopServices>

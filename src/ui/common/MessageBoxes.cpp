@@ -1,0 +1,135 @@
+#include "ui/common/MessageBoxes.h"
+
+#include <QMessageBox>
+#include <QString>
+
+namespace vx {
+namespace {
+
+struct Seam {
+    std::deque<MsgAnswer> answers;
+    std::vector<MessageBoxes::Shown> recorded;
+    bool answerWithDefault = false;
+};
+
+Seam& TheSeam() {
+    static Seam seam;
+    return seam;
+}
+
+QMessageBox::Icon ToQtIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ToQtButtons(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return QMessageBox::Ok;
+    case MsgButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton ToQtButton(MsgAnswer answer) {
+    switch (answer) {
+    case MsgAnswer::Ok:
+        return QMessageBox::Ok;
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        return QMessageBox::No;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+// A box closed without a button (Escape, the title bar's close) gives the
+// answer that changes nothing.
+MsgAnswer FromQtButton(int button, MsgButtons buttons) {
+    switch (button) {
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    case QMessageBox::Ok:
+        return MsgAnswer::Ok;
+    default:
+        break;
+    }
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return MsgAnswer::Ok;
+    case MsgButtons::YesNo:
+        return MsgAnswer::No;
+    case MsgButtons::YesNoCancel:
+        return MsgAnswer::Cancel;
+    }
+    return MsgAnswer::Cancel;
+}
+
+MsgAnswer FirstButton(MsgButtons buttons) {
+    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
+}
+
+} // namespace
+
+MsgAnswer MessageBoxes::Show(const std::u16string& text, MsgIcon icon, MsgButtons buttons) {
+    return Show(text, icon, buttons, FirstButton(buttons));
+}
+
+MsgAnswer MessageBoxes::Show(const std::u16string& text, MsgIcon icon, MsgButtons buttons,
+                             MsgAnswer defaultButton) {
+    Seam& seam = TheSeam();
+    if (!seam.answers.empty() || seam.answerWithDefault) {
+        seam.recorded.push_back({text, icon, buttons, defaultButton});
+        if (seam.answers.empty())
+            return defaultButton;
+        const MsgAnswer answer = seam.answers.front();
+        seam.answers.pop_front();
+        return answer;
+    }
+    QMessageBox box(ToQtIcon(icon), QString::fromStdU16String(kProductName),
+                    QString::fromStdU16String(text), ToQtButtons(buttons), owner_);
+    box.setDefaultButton(ToQtButton(defaultButton));
+    return FromQtButton(box.exec(), buttons);
+}
+
+void MessageBoxes::QueueAnswer(MsgAnswer answer) {
+    TheSeam().answers.push_back(answer);
+}
+
+void MessageBoxes::SetAnswerUnqueuedWithDefault(bool on) {
+    TheSeam().answerWithDefault = on;
+}
+
+std::vector<MessageBoxes::Shown>& MessageBoxes::Recorded() {
+    return TheSeam().recorded;
+}
+
+void MessageBoxes::ResetSeam() {
+    TheSeam() = Seam{};
+}
+
+std::size_t MessageBoxes::QueuedAnswers() {
+    return TheSeam().answers.size();
+}
+
+bool MessageBoxes::SeamAnswers() {
+    return !TheSeam().answers.empty() || TheSeam().answerWithDefault;
+}
+
+} // namespace vx

@@ -1,0 +1,93 @@
+#include "ui/common/PageParts.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace vx {
+
+namespace {
+
+QFont Scaled(QFont font, double factor, bool bold) {
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else
+        font.setPixelSize(int(font.pixelSize() * factor));
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+QLabel* AddPageHeading(QBoxLayout* layout, QWidget* page, const char* titleName,
+                       const QString& title, const char* messageName, const QString& message,
+                       const QPixmap& picture) {
+    auto* titleLabel = new QLabel(title, page);
+    titleLabel->setObjectName(titleName);
+    titleLabel->setFont(Scaled(page->font(), 1.5, true));
+    auto* messageLabel = new QLabel(message, page);
+    messageLabel->setObjectName(messageName);
+    messageLabel->setWordWrap(true);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(titleLabel);
+    texts->addWidget(messageLabel);
+    texts->addStretch();
+
+    auto* pictureLabel = new QLabel(page);
+    pictureLabel->setPixmap(picture);
+    pictureLabel->setAlignment(Qt::AlignTop | Qt::AlignRight);
+    auto* row = new QHBoxLayout;
+    row->addLayout(texts, 1);
+    row->addWidget(pictureLabel, 0, Qt::AlignTop);
+    layout->addLayout(row);
+    return messageLabel;
+}
+
+void AddSectionHeading(QBoxLayout* layout, QWidget* page, const char* name, const QString& text) {
+    auto* heading = new QLabel(text, page);
+    heading->setObjectName(name);
+    heading->setFont(Scaled(page->font(), 1.0, true));
+    auto* rule = new QFrame(page);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    auto* row = new QHBoxLayout;
+    row->addWidget(heading);
+    row->addWidget(rule, 1);
+    layout->addLayout(row);
+}
+
+QToolButton* NewSmallButton(QWidget* parent, const char* name, const QString& hint,
+                            const QString& picture) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setIcon(QIcon(UiPicture(picture)));
+    button->setIconSize(QSize(16, 16));
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+void ShowAsReadOnly(QLineEdit* edit) {
+    edit->setReadOnly(true);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    edit->setPalette(palette);
+}
+
+void FixDialogSize(QDialog* dialog, const QSize& size) {
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    dialog->setFixedSize(size);
+}
+
+QPixmap UiPicture(const QString& name) {
+    return QPixmap(QStringLiteral(":/veltrix/ui/") + name + QStringLiteral(".png"));
+}
+
+} // namespace vx

@@ -1,0 +1,2 @@
+// The device runtime reaches for Qt.
+#include <QtCore/QFile>

@@ -1,0 +1,2 @@
+// A lower layer that reaches up.
+#include "builder/BuildSetup.h"

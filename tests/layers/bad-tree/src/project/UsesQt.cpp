@@ -1,0 +1,2 @@
+// A core file that reaches for Qt.
+#include <QString>
