@@ -779,6 +779,7 @@ void TVeltrixMainForm::NewProject(bool resetPage, bool setTitle) {
             ShowStep(TWizardStep::MainInformation);
     }
     FModified = false;
+    projectStamp_ = {};
     SetSaveEnabled(true);
     if (setTitle)
         SetTitle(QStringLiteral("[Untitled]"));
@@ -801,6 +802,7 @@ bool TVeltrixMainForm::OpenProject(const std::string& askedPath, bool askSave) {
         if (FBuildMode)
             return true;
         project_.ProjectFile = path;
+        projectStamp_ = StampOf(path);
         mruRecentFiles.Add(path);
         UpdateRecentMenu();
         LoadStep(TWizardStep::MainInformation);
@@ -839,6 +841,8 @@ bool TVeltrixMainForm::SaveProject(bool ask, bool saveAs) {
         if (std::filesystem::path(target).extension().empty())
             target += ".vxp";
     }
+    if (!MayOverwriteProjectFile(target))
+        return false;
     progress_->Begin(u"Saving your Veltrix project...", 100);
     const bool saved = SaveProjectFile(project_, target, progress_.get());
     progress_->End();
@@ -849,12 +853,42 @@ bool TVeltrixMainForm::SaveProject(bool ask, bool saveAs) {
         return false;
     }
     project_.ProjectFile = target;
+    projectStamp_ = StampOf(target);
     mruRecentFiles.Add(target);
     UpdateRecentMenu();
     FModified = false;
     SetSaveEnabled(false);
     SetTitle(QStringLiteral("[%1]").arg(FileNamePart(target)));
     return true;
+}
+
+bool TVeltrixMainForm::MayOverwriteProjectFile(const std::string& target) {
+    if (project_.ProjectFile.empty() || target != project_.ProjectFile)
+        return true;
+    const std::u16string name = u"\"" + FileNamePart(target).toStdU16String() + u"\"";
+    std::u16string question;
+    switch (ChangeSince(projectStamp_, target)) {
+    case FileChange::None:
+        return true;
+    case FileChange::Modified:
+        question = u"The project file " + name +
+                   u" was changed by another window or another program since you opened or "
+                   u"last saved it. Do you want to overwrite it with your project?";
+        break;
+    case FileChange::Replaced:
+        question = u"The project file " + name +
+                   u" was replaced by another file (saved by another window or another program) "
+                   u"since you opened or last saved it. Do you want to overwrite it with your "
+                   u"project?";
+        break;
+    case FileChange::Removed:
+        question = u"The project file " + name +
+                   u" was removed since you opened or last saved it. Do you want to save your "
+                   u"project there again?";
+        break;
+    }
+    return messages_.Show(question, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) ==
+           MsgAnswer::Yes;
 }
 
 void TVeltrixMainForm::btnOpenClick() {
