@@ -108,6 +108,8 @@ public:
     virtual void DispatchPendingMessages() = 0;
     // Opens a link target with the device's registered handler.
     virtual void OpenLink(const std::u16string& target) = 0;
+    // One line of the device's debug output (a run without pages reports there).
+    virtual void WriteDebugOutput(const std::u16string& text) = 0;
 };
 
 } // namespace vx::device

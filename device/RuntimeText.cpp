@@ -75,17 +75,19 @@ std::u16string FormatSpace(std::uint64_t bytes) {
     if (bytes < 1024) {
         text = std::to_string(bytes) + " bytes";
     } else {
-        double d = static_cast<double>(bytes) / 1024.0;
+        // Whole units by integer division: the same figures as dividing real
+        // numbers and truncating, without floating point on the device.
+        std::uint64_t whole = bytes / 1024;
         const char* unit = " Kb";
-        if (d >= 1024.0) {
-            d /= 1024.0;
+        if (whole >= 1024) {
+            whole /= 1024;
             unit = " Mb";
-            if (d >= 1024.0) {
-                d /= 1024.0;
+            if (whole >= 1024) {
+                whole /= 1024;
                 unit = " Gb";
             }
         }
-        text = std::to_string(static_cast<std::uint64_t>(d)) + unit;
+        text = std::to_string(whole) + unit;
     }
     return std::u16string(text.begin(), text.end());
 }

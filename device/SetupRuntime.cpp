@@ -1,13 +1,12 @@
 #include "device/SetupRuntime.h"
 
 #include "device/BuiltInTexts.h"
+#include "device/OutOfMemory.h"
 #include "device/RuntimeText.h"
 #include "device/TextCase.h"
 #include "format/SetupPackageFormat.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <new>
 
 namespace vx::device {
 namespace {
@@ -27,11 +26,12 @@ std::uint8_t HighestBit(std::uint8_t bits) {
     return top;
 }
 
+// "#rrggbb", lower-case digits.
 std::u16string ColourText(std::uint32_t rgb) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF,
-                  rgb & 0xFF);
-    return FromUtf8(text);
+    std::u16string text = u"#";
+    for (int shift = 20; shift >= 0; shift -= 4)
+        text += u"0123456789abcdef"[(rgb >> shift) & 0xF];
+    return text;
 }
 
 } // namespace
@@ -55,6 +55,54 @@ const char* OutcomeText(Outcome outcome) {
     }
     return "unknown";
 }
+
+int OutcomeExitCode(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Installed:
+        return 0;
+    case Outcome::ReadFailed:
+        return 2;
+    case Outcome::NotStarted:
+        return 3;
+    case Outcome::Cancelled:
+        return 4;
+    case Outcome::InstallStopped:
+        return 5;
+    case Outcome::Failed:
+    case Outcome::Running:
+        break;
+    }
+    return 6;
+}
+
+namespace {
+
+// Takes the quiet switch out of the arguments: the words of args without
+// "/noui", or args unchanged when it is not among them.
+bool TakeQuietSwitch(std::u16string& args) {
+    std::u16string rest;
+    bool found = false;
+    std::size_t at = 0;
+    while (at < args.size()) {
+        const std::size_t start = args.find_first_not_of(u' ', at);
+        if (start == std::u16string::npos)
+            break;
+        std::size_t end = args.find(u' ', start);
+        if (end == std::u16string::npos)
+            end = args.size();
+        const std::u16string_view word(args.data() + start, end - start);
+        if (EqualNoCase(word, kNoUiSwitch))
+            found = true;
+        else
+            rest.append(rest.empty() ? u"" : u" ").append(word);
+        at = end;
+    }
+    if (found)
+        args = rest;
+    return found;
+}
+
+} // namespace
 
 const char16_t* ReadResultText(ReadResult result) {
     switch (result) {
@@ -97,15 +145,16 @@ std::u16string SetupRuntime::ExtractResultText(ExtractResult result) const {
 // ---------------------------------------------------------------- reading
 
 std::optional<std::u16string> SetupRuntime::ExpandVariables(const std::u16string& text) const {
-    try {
-        std::u16string result = ReplaceNoCase(text, u"%SoftwareName%", SoftwareName);
+    std::u16string result;
+    const bool done = CompletesInMemory([&] {
+        result = ReplaceNoCase(text, u"%SoftwareName%", SoftwareName);
         result = ReplaceNoCase(result, u"%CompanyName%", CompanyName);
         for (const auto& v : Variables)
             result = ReplaceNoCase(result, v.Name, v.Value);
-        return result;
-    } catch (const std::bad_alloc&) {
+    });
+    if (!done)
         return std::nullopt;
-    }
+    return result;
 }
 
 ReadResult SetupRuntime::ReadSetupPackage() {
@@ -113,12 +162,9 @@ ReadResult SetupRuntime::ReadSetupPackage() {
     if (!own)
         return ReadResult::CannotOpen;
     format::SetupData data;
-    format::FormatError error;
-    try {
-        error = format::ReadSetupData(*own, data);
-    } catch (const std::bad_alloc&) {
+    format::FormatError error = format::FormatError::None;
+    if (!CompletesInMemory([&] { error = format::ReadSetupData(*own, data); }))
         return ReadResult::Damaged;
-    }
     if (error == format::FormatError::NotSetupPackage)
         return ReadResult::NotSetupPackage;
     if (error != format::FormatError::None)
@@ -157,19 +203,31 @@ ReadResult SetupRuntime::ReadSetupPackage() {
 
 // ---------------------------------------------------------------- start and end
 
-void SetupRuntime::Start(const std::u16string& args) {
-    colourText_ = ColourText(platform_.ButtonFaceColour());
-    platform_.SetWaitCursor(true);
+void SetupRuntime::Start(const std::u16string& commandLine) {
+    std::u16string args = commandLine;
+    quiet_ = TakeQuietSwitch(args);
+    if (!quiet_) {
+        colourText_ = ColourText(platform_.ButtonFaceColour());
+        platform_.SetWaitCursor(true);
+    }
     const ReadResult read = ReadSetupPackage();
-    platform_.SetWaitCursor(false);
+    if (!quiet_)
+        platform_.SetWaitCursor(false);
     if (read != ReadResult::Ok) {
-        platform_.ShowMessage(MessageOwner::None, ReadResultText(read), kProductCaption,
-                              MessageIcon::Error, MessageButtons::Ok);
+        Tell(MessageOwner::None, ReadResultText(read), kProductCaption, MessageIcon::Error,
+             MessageButtons::Ok);
         End(Outcome::ReadFailed);
         return;
     }
     if (AutoRun && !EqualNoCase(args, u"install")) {
+        if (quiet_)
+            platform_.WriteDebugOutput(u"Veltrix: not started: an AutoRun setup runs only with "
+                                       u"the argument install");
         End(Outcome::NotStarted);
+        return;
+    }
+    if (quiet_) {
+        StartQuiet();
         return;
     }
     if (FirstPage == 0) {
@@ -191,9 +249,32 @@ void SetupRuntime::End(Outcome outcome) {
     outcome_ = outcome;
 }
 
+// The defaults of every page: the components installed by default, the
+// default location, and no page shown.
+void SetupRuntime::StartQuiet() {
+    UseDefaultLocation = 1;
+    CurrentPage = 0;
+    if (std::none_of(Packages.begin(), Packages.end(), [](const auto& p) { return p.Selected; })) {
+        Tell(MessageOwner::None, Message(kMsgNoComponent), Message(kMsgTitle),
+             MessageIcon::Information, MessageButtons::Ok);
+        End(Outcome::Failed);
+        return;
+    }
+    if (!StartInstallation() && !Ended())
+        End(Outcome::Failed);
+}
+
+MessageAnswer SetupRuntime::Tell(MessageOwner owner, const std::u16string& text,
+                                 const std::u16string& caption, MessageIcon icon,
+                                 MessageButtons buttons) {
+    if (!quiet_)
+        return platform_.ShowMessage(owner, text, caption, icon, buttons);
+    platform_.WriteDebugOutput(caption + u": " + text);
+    return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
+}
+
 void SetupRuntime::OutOfMemoryEnd(MessageOwner owner) {
-    platform_.ShowMessage(owner, kOutOfMemoryText, kProductCaption, MessageIcon::Error,
-                          MessageButtons::Ok);
+    Tell(owner, kOutOfMemoryText, kProductCaption, MessageIcon::Error, MessageButtons::Ok);
     End(Outcome::Failed);
 }
 
@@ -482,12 +563,13 @@ bool SetupRuntime::StartInstallation() {
             OutOfMemoryEnd(MessageOwner::MainWindow);
             return false;
         }
-        platform_.ShowMessage(MessageOwner::MainWindow, Message(kMsgNoFreeSpace),
-                              Message(kMsgTitle), MessageIcon::Error, MessageButtons::Ok);
+        Tell(MessageOwner::MainWindow, Message(kMsgNoFreeSpace), Message(kMsgTitle),
+             MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
     installing_ = true;
-    if (!platform_.ShowInstallingPage(
+    if (!quiet_ &&
+        !platform_.ShowInstallingPage(
             {Message(kMsgInstallingTitle), Message(kMsgInstallingLine), Message(kMsgCancel)})) {
         installing_ = false;
         OutOfMemoryEnd(MessageOwner::MainWindow);
@@ -501,8 +583,8 @@ bool SetupRuntime::StartInstallation() {
 void SetupRuntime::InstallPackages() {
     auto own = platform_.OpenOwnFile();
     if (!own) {
-        platform_.ShowMessage(MessageOwner::InstallingPage, kCannotOpenText, kProductCaption,
-                              MessageIcon::Error, MessageButtons::Ok);
+        Tell(MessageOwner::InstallingPage, kCannotOpenText, kProductCaption, MessageIcon::Error,
+             MessageButtons::Ok);
         End(Outcome::InstallStopped);
         return;
     }
@@ -518,11 +600,10 @@ void SetupRuntime::InstallPackages() {
             continue;
         // Out of memory is the runtime's own message; the others are the package's.
         const bool builtIn = result == ExtractResult::OutOfMemory;
-        platform_.ShowMessage(MessageOwner::InstallingPage, ExtractResultText(result),
-                              builtIn ? std::u16string(kProductCaption) : Message(kMsgTitle),
-                              result == ExtractResult::Cancelled ? MessageIcon::Information
-                                                                 : MessageIcon::Error,
-                              MessageButtons::Ok);
+        Tell(MessageOwner::InstallingPage, ExtractResultText(result),
+             builtIn ? std::u16string(kProductCaption) : Message(kMsgTitle),
+             result == ExtractResult::Cancelled ? MessageIcon::Information : MessageIcon::Error,
+             MessageButtons::Ok);
         End(Outcome::InstallStopped);
         return;
     }
@@ -545,12 +626,9 @@ ExtractResult UnpackBlocks(DevicePlatform& platform, format::ByteSource& own,
     while (!reader.AtEnd()) {
         if (cancelRequested)
             return ExtractResult::Cancelled;
-        format::FormatError error;
-        try {
-            error = reader.NextBlock(content);
-        } catch (const std::bad_alloc&) {
+        format::FormatError error = format::FormatError::None;
+        if (!CompletesInMemory([&] { error = reader.NextBlock(content); }))
             return ExtractResult::OutOfMemory;
-        }
         platform.DispatchPendingMessages();
         if (error != format::FormatError::None)
             return ExtractResult::Corrupted;
@@ -572,7 +650,8 @@ ExtractResult SetupRuntime::ExtractPackage(format::ByteSource& own, const Runtim
     auto file = platform_.CreateFile(kTempCabinet);
     if (!file)
         return ExtractResult::NoTempFile;
-    platform_.ShowMainWindow(Message(kMsgTitle));
+    if (!quiet_)
+        platform_.ShowMainWindow(Message(kMsgTitle));
     const ExtractResult unpacked = UnpackBlocks(platform_, own, package, *file, CancelRequested);
     const bool closed = file->Close();
     file.reset();
@@ -580,7 +659,8 @@ ExtractResult SetupRuntime::ExtractPackage(format::ByteSource& own, const Runtim
         platform_.DeleteFile(kTempCabinet);
         return unpacked != ExtractResult::Done ? unpacked : ExtractResult::NoTempFile;
     }
-    platform_.HideMainWindow();
+    if (!quiet_)
+        platform_.HideMainWindow();
 
     const ExtractResult result = RunInstallerForPackage(package);
     platform_.DeleteFile(kTempCabinet);

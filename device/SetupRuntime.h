@@ -47,6 +47,11 @@ enum class Outcome {
     Failed,         // out of memory while a page was made
 };
 const char* OutcomeText(Outcome outcome);
+// The program's exit code for an outcome: 0 installed, non-zero otherwise.
+int OutcomeExitCode(Outcome outcome);
+
+// The runtime's switch for an installation without pages.
+inline constexpr char16_t kNoUiSwitch[] = u"/noui";
 
 struct RuntimePackage {
     std::uint32_t DataOffset = 0;
@@ -68,7 +73,12 @@ public:
     // Start: reads the package, applies the AutoRun gate for args (the text
     // after the program name) and shows the first page, or installs at once
     // when no page is included. Returns when the runtime waits for a button.
+    // With "/noui" among the words of args, the default components go to the
+    // default location without any page or message box: the reason of a
+    // failure goes to the device's debug output, and the run has ended when
+    // Start returns. The AutoRun gate sees args without that word.
     void Start(const std::u16string& args);
+    bool Quiet() const { return quiet_; }
     bool Ended() const { return outcome_ != Outcome::Running; }
     Outcome GetOutcome() const { return outcome_; }
 
@@ -126,6 +136,10 @@ private:
     void GoBack();
     void ShowPageOrEnd(std::uint8_t bit);
     void End(Outcome outcome);
+    void StartQuiet();
+    // A message box, or in a quiet run a line of debug output (answered No).
+    MessageAnswer Tell(MessageOwner owner, const std::u16string& text,
+                       const std::u16string& caption, MessageIcon icon, MessageButtons buttons);
     void OutOfMemoryEnd(MessageOwner owner);
     std::uint8_t NextIncluded(std::uint8_t from) const;
     std::uint8_t PreviousIncluded(std::uint8_t from) const;
@@ -146,6 +160,7 @@ private:
     std::vector<bool> ticks_;
     std::u16string destinationText_;
     bool installing_ = false;
+    bool quiet_ = false;
     std::u16string colourText_ = u"#c0c0c0";
 };
 

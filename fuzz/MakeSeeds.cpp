@@ -16,6 +16,8 @@
 #include "texts/MessagesFile.h"
 #include "texts/RTF2HTML.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +182,30 @@ void WordProcessorRtfSeeds() {
                   "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 {\\f1 code}\\par}\n}\n"));
 }
 
+// Rich text in the manner of word processors: style sheets, information and
+// list tables, "\uc" substitutes, control symbols, "\listtext" bullets,
+// hanging indents, line breaks and fields.
+void WordProcessorSeeds() {
+    Seed(
+        "rich_text", "writer_styles.rtf",
+        FromText("{\\rtf1\\ansi\\deff4{\\fonttbl{\\f4\\froman\\fprq2 Liberation Serif{\\*\\falt "
+                 "Times};}}{\\stylesheet{\\s0\\snext0 Normal;}{\\s1 Heading 1;}}{\\info{\\title T}}"
+                 "{\\listoverridetable{\\listoverride\\ls1}}\\pard\\plain{\\listtext\\pard\\plain "
+                 "\\u8226\\'95\\tab}\\ls1 \\li720\\fi-360{\\loch\r\nM\\u252\\'fcller\\u8217\\'92s}"
+                 "\r\n\\par \\pard\\plain{\\listtext\\pard\\plain \\u8226\\'95\\tab}\\ls1 "
+                 "\\fi-360{\\loch Two\\line three}\r\n\\par }"));
+    Seed("rich_text", "markdown.rtf",
+         FromText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}}\n{\\pard \\ql \\f0 "
+                  "\\fi0 \\b \\fs36 Title\\u8211-dash\\par}\n{\\pard \\li360 \\fi-360 \\bullet "
+                  "\\tx360\\tab Item {\\field{\\*\\fldinst{HYPERLINK \"http://x.org/\"}}{\\fldrslt{"
+                  "\\ul http://x.org/}}}\\par}\n}"));
+    Seed("rich_text", "word_processor.rtf",
+         FromText("{\\rtf1\\ansi\\uc1\\deff0\\deflang1024{\\footer\\pard\\qc\\chpgn\\par}"
+                  "{\\pard\\fi-283 \\li600\\fi-300 \\bullet\\tab One\\~two \\rquote "
+                  "s\\_x\\-y\\par}{\\uc2\\u8364\\'80\\'80{\\*\\footnote Note.}\\ldblquote "
+                  "q\\rdblquote\\par}{\\listtext\\pard\\bullet \t}{\\pict\\pngblip 89504e47}}"));
+}
+
 void TextSeeds(const fs::path& scratch) {
     const vx::ProjectState project = SampleProject();
     for (std::size_t i = 0; i < project.Messages.size(); ++i)
@@ -188,6 +214,7 @@ void TextSeeds(const fs::path& scratch) {
                  FromText(vx::WideToAnsi(project.Messages[i])));
     Seed("rich_text", "plain.rtf",
          FromText(vx::WideToAnsi(vx::PlainTextToRichText(u"Hello %SoftwareName%\nWorld"))));
+    WordProcessorSeeds();
     const fs::path ansi = scratch / "ansi.txt", wide = scratch / "wide.txt";
     vx::ExportMessagesAnsi(ansi.string(), project);
     vx::ExportMessagesUnicode(wide.string(), project);
@@ -203,6 +230,44 @@ void ImageSeeds() {
         if (vx::LoadResource(name, "VXRT", image))
             Seed("runtime_image", std::string(name) + ".exe", image);
     }
+}
+
+// zlib streams for the inflater, each after the byte that picks the output
+// room and the piece sizes (17: 128 KiB in one call's room).
+Bytes ZlibSeed(const Bytes& content, int level, int strategy, std::uint8_t choice) {
+    z_stream zs{};
+    deflateInit2(&zs, level, Z_DEFLATED, 15, 8, strategy);
+    Bytes out(deflateBound(&zs, content.size()) + 1);
+    out[0] = choice;
+    zs.next_in = const_cast<Bytef*>(content.data());
+    zs.avail_in = static_cast<uInt>(content.size());
+    zs.next_out = out.data() + 1;
+    zs.avail_out = static_cast<uInt>(out.size() - 1);
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out + 1);
+    deflateEnd(&zs);
+    return out;
+}
+
+void InflaterSeeds() {
+    Bytes text;
+    for (int i = 0; text.size() < 20000; ++i) {
+        const std::string line =
+            "Setup line " + std::to_string(i * 7 % 113) + " of the package\r\n";
+        text.insert(text.end(), line.begin(), line.end());
+    }
+    Bytes noise(3000);
+    std::uint32_t x = 22;
+    for (auto& b : noise)
+        b = static_cast<std::uint8_t>((x = x * 1103515245 + 12345) >> 16);
+    Seed("inflater", "text-9", ZlibSeed(text, 9, Z_DEFAULT_STRATEGY, 17));
+    Seed("inflater", "text-1-pieces", ZlibSeed(text, 1, Z_DEFAULT_STRATEGY, 0x71));
+    Seed("inflater", "text-fixed", ZlibSeed(text, 6, Z_FIXED, 0xB1));
+    Seed("inflater", "text-short-room", ZlibSeed(text, 6, Z_DEFAULT_STRATEGY, 10));
+    Seed("inflater", "noise-stored", ZlibSeed(noise, 0, Z_DEFAULT_STRATEGY, 0x4F));
+    Seed("inflater", "noise-huffman", ZlibSeed(noise, 6, Z_HUFFMAN_ONLY, 17));
+    Seed("inflater", "runs-rle", ZlibSeed(Bytes(5000, 'r'), 6, Z_RLE, 0x2D));
+    Seed("inflater", "empty", ZlibSeed({}, 9, Z_DEFAULT_STRATEGY, 0));
 }
 
 } // namespace
@@ -224,6 +289,7 @@ int main(int argc, char** argv) {
     TextSeeds(scratch);
     WordProcessorRtfSeeds();
     ImageSeeds();
+    InflaterSeeds();
     fs::remove_all(scratch);
     return 0;
 }

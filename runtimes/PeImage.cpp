@@ -1,5 +1,6 @@
 #include "runtimes/PeImage.h"
 #include "format/ExeLayout.h"
+#include "format/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -206,6 +207,80 @@ std::vector<std::uint8_t> BuildPeImage(const PeImageRecipe& recipe) {
     std::copy(recipe.Code.begin(), recipe.Code.end(), out.begin() + text.rawOffset);
     std::copy(rsrcBytes.begin(), rsrcBytes.end(), out.begin() + rsrc.rawOffset);
     return out;
+}
+
+namespace {
+
+// The place of a new section: after the last one in memory and in the file.
+bool NextSectionPlace(const std::vector<std::uint8_t>& image, std::size_t table,
+                      std::uint32_t count, std::uint32_t sectionAlignment,
+                      std::uint32_t fileAlignment, std::uint32_t& rva, std::uint32_t& rawOffset) {
+    std::uint64_t memoryEnd = 0, fileEnd = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* h = image.data() + table + i * kSectionHeaderSize;
+        memoryEnd = std::max<std::uint64_t>(memoryEnd, std::uint64_t(U32At(h + 12)) +
+                                                           std::max(U32At(h + 8), U32At(h + 16)));
+        fileEnd = std::max<std::uint64_t>(fileEnd, std::uint64_t(U32At(h + 20)) + U32At(h + 16));
+    }
+    // Anything after the last section (a symbol table) would be overwritten.
+    if (fileEnd != image.size() || memoryEnd > 0x7FFFFFFF)
+        return false;
+    rva = AlignUp(std::uint32_t(memoryEnd), sectionAlignment);
+    rawOffset = AlignUp(std::uint32_t(fileEnd), fileAlignment);
+    return true;
+}
+
+} // namespace
+
+bool AddResourceSection(std::vector<std::uint8_t>& image, std::vector<PeResource> resources,
+                        std::uint16_t versionMajor, std::uint16_t versionMinor) {
+    if (!Fits(image.size(), 0, kPeOffsetField + 4) || image[0] != 'M' || image[1] != 'Z')
+        return false;
+    const std::size_t pe = U32At(image.data() + kPeOffsetField);
+    if (!Fits(image.size(), pe, kSectionTableField) ||
+        std::memcmp(image.data() + pe, "PE\0\0", 4) != 0)
+        return false;
+    const std::size_t opt = pe + kOptionalHeaderField;
+    const std::uint32_t optionalSize = U16At(image.data() + pe + 4 + 16);
+    const std::uint32_t count = U16At(image.data() + pe + kSectionCountField);
+    const std::size_t table = opt + optionalSize;
+    const std::uint32_t headersSize = U32At(image.data() + opt + 60);
+    const std::uint32_t sectionAlignment = U32At(image.data() + opt + 32);
+    const std::uint32_t fileAlignment = U32At(image.data() + opt + 36);
+    if (U16At(image.data() + opt) != 0x10B || optionalSize < kOptionalHeaderSize ||
+        U32At(image.data() + pe + kResourceDirectoryField + 4) != 0 || sectionAlignment == 0 ||
+        fileAlignment == 0 || headersSize > image.size() ||
+        table + (count + 1) * std::uint64_t(kSectionHeaderSize) > headersSize)
+        return false;
+    const std::size_t header = table + count * kSectionHeaderSize;
+    if (std::any_of(image.begin() + std::ptrdiff_t(header),
+                    image.begin() + std::ptrdiff_t(header + kSectionHeaderSize),
+                    [](std::uint8_t b) { return b != 0; }))
+        return false;
+    std::uint32_t rva = 0, rawOffset = 0;
+    if (!NextSectionPlace(image, table, count, sectionAlignment, fileAlignment, rva, rawOffset))
+        return false;
+    const std::vector<std::uint8_t> bytes = BuildResourceSection(std::move(resources), rva);
+    const Section rsrc{".rsrc",
+                       rva,
+                       std::uint32_t(bytes.size()),
+                       rawOffset,
+                       AlignUp(std::uint32_t(bytes.size()), fileAlignment),
+                       0x40000040}; // initialised data, read
+    image.resize(rsrc.rawOffset + rsrc.rawSize, 0);
+    std::copy(bytes.begin(), bytes.end(), image.begin() + rsrc.rawOffset);
+    PutSectionHeader(image, header, rsrc);
+    SetU16(image, pe + kSectionCountField, count + 1);
+    SetU32(image, opt + 8, U32At(image.data() + opt + 8) + rsrc.rawSize);
+    SetU16(image, opt + 40, versionMajor); // operating system version
+    SetU16(image, opt + 42, versionMinor);
+    SetU16(image, opt + 48, versionMajor); // subsystem version
+    SetU16(image, opt + 50, versionMinor);
+    SetU32(image, opt + 56, AlignUp(rsrc.rva + rsrc.virtualSize, sectionAlignment));
+    SetU32(image, opt + 64, 0); // no checksum
+    SetU32(image, pe + kResourceDirectoryField, rsrc.rva);
+    SetU32(image, pe + kResourceDirectoryField + 4, rsrc.virtualSize);
+    return true;
 }
 
 } // namespace vx::runtimes

@@ -36,4 +36,11 @@ struct PeImageRecipe {
 // A PE32 image with the Windows CE GUI subsystem (9).
 std::vector<std::uint8_t> BuildPeImage(const PeImageRecipe& recipe);
 
+// Gives a linked PE32 image that has no resources a ".rsrc" section built
+// from resources, placed after its last section, and sets the Windows CE
+// version it asks for. False (image unchanged) when the image is not PE32,
+// already has resources, or has no room for one more section header.
+bool AddResourceSection(std::vector<std::uint8_t>& image, std::vector<PeResource> resources,
+                        std::uint16_t versionMajor, std::uint16_t versionMinor);
+
 } // namespace vx::runtimes

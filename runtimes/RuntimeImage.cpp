@@ -149,7 +149,50 @@ std::vector<std::uint8_t> GroupIconDirectory(const std::vector<std::uint8_t>& la
     return out;
 }
 
+// The resources every runtime image carries, and the Windows CE version a
+// platform's image asks for: Windows Mobile 2003 is Windows CE 4.20, the
+// older platforms ask for 3.0.
+std::vector<PeResource> RuntimeResources(const std::string& platform) {
+    const std::vector<std::uint8_t> large = DrawDefaultIconImage(32);
+    const std::vector<std::uint8_t> small = DrawDefaultIconImage(16);
+    return {
+        {kRtIcon, kLargeIconId, kLanguageUsEnglish, large},
+        {kRtIcon, kSmallIconId, kLanguageUsEnglish, small},
+        {kRtGroupIcon, kIconGroupId, kLanguageUsEnglish, GroupIconDirectory(large, small)},
+        {kRtBitmap, kCheckBoxBitmapId, kLanguageUsEnglish, DrawCheckBoxBitmap()},
+        {kRtRcData, kPlatformVariantId, kLanguageUsEnglish,
+         std::vector<std::uint8_t>(platform.begin(), platform.end())},
+    };
+}
+
+std::uint16_t VersionMajor(const std::string& platform) {
+    return platform == "_PPC4" ? 4 : 3;
+}
+std::uint16_t VersionMinor(const std::string& platform) {
+    return platform == "_PPC4" ? 20 : 0;
+}
+
+const Processor* PairProcessor(const std::string& processor, const std::string& platform) {
+    const auto& pairs = RuntimePairs();
+    if (std::find(pairs.begin(), pairs.end(), std::make_pair(processor, platform)) == pairs.end())
+        return nullptr;
+    return &*std::find_if(Processors().begin(), Processors().end(),
+                          [&](const Processor& q) { return processor == q.name; });
+}
+
+// The size of the import directory: zero for an image that imports nothing.
+std::uint32_t ImportDirectorySize(const std::uint8_t* data, std::size_t size) {
+    const std::uint64_t pe = U32At(data + kPeOffsetField);
+    const std::uint64_t field = pe + kOptionalHeaderField + 96 + 8 + 4;
+    return Fits(size, field, 4) ? U32At(data + field) : 0;
+}
+
 } // namespace
+
+const char* RuntimeImageKindText(RuntimeImageKind kind) {
+    return kind == RuntimeImageKind::DeviceRuntime ? "Windows CE device runtime"
+                                                   : "device emulator image (no device code)";
+}
 
 bool ReadRuntimeImageInfo(const std::uint8_t* data, std::size_t size, RuntimeImageInfo& info) {
     ResourceTree tree;
@@ -169,6 +212,8 @@ bool ReadRuntimeImageInfo(const std::uint8_t* data, std::size_t size, RuntimeIma
     const std::string_view platform(reinterpret_cast<const char*>(variant), length);
     if (std::find(kPlatforms.begin(), kPlatforms.end(), platform) == kPlatforms.end())
         return false;
+    info.kind = ImportDirectorySize(data, size) ? RuntimeImageKind::DeviceRuntime
+                                                : RuntimeImageKind::EmulatorImage;
     info.machine = processor->machine;
     info.processor = processor->name;
     info.platform = std::string(platform);
@@ -227,28 +272,31 @@ const std::vector<std::pair<std::string, std::string>>& RuntimePairs() {
 
 std::vector<std::uint8_t> MakeRuntimeImage(const std::string& processor,
                                            const std::string& platform) {
-    const auto& pairs = RuntimePairs();
-    if (std::find(pairs.begin(), pairs.end(), std::make_pair(processor, platform)) == pairs.end())
+    const Processor* p = PairProcessor(processor, platform);
+    if (!p)
         return {};
-    const Processor& p = *std::find_if(Processors().begin(), Processors().end(),
-                                       [&](const Processor& q) { return processor == q.name; });
-    const std::vector<std::uint8_t> large = DrawDefaultIconImage(32);
-    const std::vector<std::uint8_t> small = DrawDefaultIconImage(16);
     PeImageRecipe recipe;
-    recipe.Machine = p.machine;
-    // Windows Mobile 2003 is Windows CE 4.20; the older platforms ask for 3.0.
-    recipe.SubsystemMajor = platform == "_PPC4" ? 4 : 3;
-    recipe.SubsystemMinor = platform == "_PPC4" ? 20 : 0;
-    recipe.Code = p.code;
-    recipe.Resources = {
-        {kRtIcon, kLargeIconId, kLanguageUsEnglish, large},
-        {kRtIcon, kSmallIconId, kLanguageUsEnglish, small},
-        {kRtGroupIcon, kIconGroupId, kLanguageUsEnglish, GroupIconDirectory(large, small)},
-        {kRtBitmap, kCheckBoxBitmapId, kLanguageUsEnglish, DrawCheckBoxBitmap()},
-        {kRtRcData, kPlatformVariantId, kLanguageUsEnglish,
-         std::vector<std::uint8_t>(platform.begin(), platform.end())},
-    };
+    recipe.Machine = p->machine;
+    recipe.SubsystemMajor = VersionMajor(platform);
+    recipe.SubsystemMinor = VersionMinor(platform);
+    recipe.Code = p->code;
+    recipe.Resources = RuntimeResources(platform);
     return BuildPeImage(recipe);
+}
+
+std::vector<std::uint8_t> MakeDeviceRuntimeImage(std::vector<std::uint8_t> code,
+                                                 const std::string& processor,
+                                                 const std::string& platform) {
+    const Processor* p = PairProcessor(processor, platform);
+    if (!p || !Fits(code.size(), 0, kPeOffsetField + 4))
+        return {};
+    const std::uint64_t pe = U32At(code.data() + kPeOffsetField);
+    if (!Fits(code.size(), pe + kMachineField, 2) ||
+        U16At(code.data() + pe + kMachineField) != p->machine ||
+        !AddResourceSection(code, RuntimeResources(platform), VersionMajor(platform),
+                            VersionMinor(platform)))
+        return {};
+    return code;
 }
 
 } // namespace vx::runtimes

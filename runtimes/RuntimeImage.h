@@ -19,7 +19,16 @@ inline constexpr std::uint16_t kCheckBoxBitmapId = 136;
 inline constexpr std::uint16_t kPlatformVariantId = 1;
 inline constexpr std::uint16_t kLanguageUsEnglish = 1033;
 
+// What an image holds: the device runtime's code, or no device code at all
+// (a device emulator image, made where the processor's cross compiler is
+// missing). A device runtime imports from the device's libraries; an
+// emulator image imports nothing.
+enum class RuntimeImageKind { DeviceRuntime, EmulatorImage };
+// "Windows CE device runtime" or "device emulator image (no device code)".
+const char* RuntimeImageKindText(RuntimeImageKind kind);
+
 struct RuntimeImageInfo {
+    RuntimeImageKind kind = RuntimeImageKind::EmulatorImage;
     std::uint16_t machine = 0;
     std::string processor; // "ARM", "MIPS", "SH3", "SH4", "X86"
     std::string platform;  // "_PPC", "_HPC", "_PSPC", "_PPC4"
@@ -48,5 +57,13 @@ const std::vector<std::pair<std::string, std::string>>& RuntimePairs();
 // The image for a pair; empty for a pair that has none (such as "SH4", "_PPC").
 std::vector<std::uint8_t> MakeRuntimeImage(const std::string& processor,
                                            const std::string& platform);
+
+// The device runtime image for a pair: code is the runtime linked for the
+// processor (a PE32 without resources); it gets the same resources and
+// Windows CE version as the emulator image of the pair. Empty when the pair
+// has no runtime, code is for another processor, or it cannot take them.
+std::vector<std::uint8_t> MakeDeviceRuntimeImage(std::vector<std::uint8_t> code,
+                                                 const std::string& processor,
+                                                 const std::string& platform);
 
 } // namespace vx::runtimes

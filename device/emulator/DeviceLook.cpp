@@ -1,7 +1,6 @@
 #include "device/emulator/DeviceLook.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
@@ -10,21 +9,6 @@
 namespace vx::device {
 
 namespace {
-
-// Tahoma is a narrow humanist sans; the condensed Vera/DejaVu design is the
-// nearest in width and shapes, then the common metric-compatible sans fonts.
-constexpr const char* kTahomaLikes[] = {
-    "Tahoma", "DejaVu Sans Condensed", "Liberation Sans", "Nimbus Sans", "Arimo", "DejaVu Sans"};
-
-QString TahomaSubstitute() {
-    const QStringList installed = QFontDatabase::families();
-    for (const char* family : kTahomaLikes)
-        if (installed.contains(QString::fromLatin1(family)))
-            return QString::fromLatin1(family);
-    QFont any;
-    any.setStyleHint(QFont::SansSerif);
-    return any.defaultFamily();
-}
 
 bool Fits(const QString& text, const QFontMetrics& metrics, int width, int lines) {
     const QRect box =
@@ -47,8 +31,7 @@ QString ShortenEnd(const QString& text, const QFontMetrics& metrics, int width, 
 
 QString SetUpDeviceLook() {
     QApplication::setStyle(QStyleFactory::create("Fusion"));
-    const QString family = TahomaSubstitute();
-    QFont::insertSubstitution("Tahoma", family);
+    const QString family = look::MapDeviceFont();
     QApplication::setFont(DeviceFont());
     QPalette palette = QApplication::palette();
     for (auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase})
@@ -66,11 +49,7 @@ QString SetUpDeviceLook() {
 }
 
 QFont DeviceFont(bool bold) {
-    QFont font("Tahoma");
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(kDialogFontPixels);
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    return font;
+    return look::DeviceFont(kDialogFontPixels, bold);
 }
 
 ScreenLayout LayoutOf(const std::string& platform) {

@@ -3,6 +3,8 @@
 // (Tahoma mapped to the closest installed sans font, at the device's pixel
 // sizes), texts fitted to their controls, and the screen each platform has.
 
+#include "device/look/DeviceFont.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -15,7 +17,7 @@ namespace vx::device {
 
 inline const QColor kButtonFace(0xC0, 0xC0, 0xC0);
 // The device's dialog font, Tahoma 8 point, in pixels.
-inline constexpr int kDialogFontPixels = 11;
+inline constexpr int kDialogFontPixels = look::kDeviceFontPixels;
 // The HTML viewer's base font: its size 2 comes out at the dialog font's size.
 inline constexpr int kHtmlFontPixels = 13;
 

@@ -238,6 +238,7 @@ public:
         QCoreApplication::processEvents();
         script_.InstallingTick(*this);
     }
+    void WriteDebugOutput(const std::u16string& text) override { transcript_.DebugOutput(text); }
     void OpenLink(const std::u16string& target) override {
         transcript_.Link(target);
         linkOpened_ = true;

@@ -35,6 +35,7 @@ public:
     void SetProgress(std::uint32_t position, std::uint32_t range) override;
     void DispatchPendingMessages() override;
     void OpenLink(const std::u16string& target) override;
+    void WriteDebugOutput(const std::u16string& text) override { transcript_.DebugOutput(text); }
 
 protected:
     void InstallerStarting(const std::u16string& commandLine) override;

@@ -110,6 +110,10 @@ void Transcript::Link(const std::u16string& target) {
     out_ << "[link] " << U8(target) << "\n";
 }
 
+void Transcript::DebugOutput(const std::u16string& text) {
+    out_ << "[debug] " << U8(text) << "\n";
+}
+
 void Transcript::InstallerRun(const std::u16string& commandLine) {
     out_ << "[run] " << U8(kInstallerPath) << (commandLine.empty() ? "" : " ") << U8(commandLine)
          << "\n";

@@ -29,6 +29,7 @@ public:
     void Message(const std::u16string& text, const std::u16string& caption, MessageIcon icon);
     void Answer(MessageAnswer answer);
     void Link(const std::u16string& target);
+    void DebugOutput(const std::u16string& text);
     void InstallerRun(const std::u16string& commandLine);
     void Folders(const std::u16string& path, const std::vector<std::u16string>& names);
     // The text of the last error message the device showed; empty when none.

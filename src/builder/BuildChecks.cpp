@@ -2,6 +2,7 @@
 
 #include "packages/PackageIdentification.h"
 #include "project/CodePage.h"
+#include "project/PathFuncs.h"
 #include "project/SystemFuncs.h"
 
 #include <algorithm>
@@ -13,12 +14,6 @@ namespace {
 // A path of a Windows project: a drive ("X:") or a server ("\\server").
 bool IsWindowsPath(const std::string& path) {
     return (path.size() >= 2 && path[1] == ':') || path.rfind("\\\\", 0) == 0;
-}
-
-// The file-name part: after the last separator or colon.
-std::string BareFileName(const std::string& path) {
-    const auto cut = path.find_last_of("/\\:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 bool FileExists(const std::string& path) {
@@ -56,19 +51,19 @@ bool HasPackagesFor(const ProjectState& project, TPackageProcessor code) {
                        [&](const auto& p) { return p->Processor == code; });
 }
 
+bool IdentifyPackageFile(TPACKAGEFILE& package) {
+    std::u16string name;
+    TPackageProcessor processor = ppInvalid;
+    const bool identified = IdentifyPackage(package.FileName, name, processor);
+    package.DetectedName = identified ? name : Utf8ToWide(ExtractFileName(package.FileName));
+    package.DetectedProcessor = identified ? processor : ppInvalid;
+    package.Identified = 1;
+    return identified;
+}
+
 bool RefreshPackage(TPACKAGEFILE& package, bool force) {
-    if (force || package.Identified == 0) {
-        std::u16string name;
-        TPackageProcessor processor = ppInvalid;
-        if (IdentifyPackage(package.FileName, name, processor)) {
-            package.DetectedName = name;
-            package.DetectedProcessor = processor;
-        } else {
-            package.DetectedName = Utf8ToWide(BareFileName(package.FileName));
-            package.DetectedProcessor = ppInvalid;
-        }
-        package.Identified = 1;
-    }
+    if (force || package.Identified == 0)
+        IdentifyPackageFile(package);
     if (package.ManualProcessor != 0)
         return false;
     if (package.DetectedProcessor != ppInvalid && package.DetectedProcessor != package.Processor) {
@@ -140,23 +135,20 @@ bool CheckPackageFiles(const ProjectState& project, UserMessages* messages, Prog
     return true;
 }
 
-bool CheckBeforeBuild(const ProjectState& project, UserMessages* messages,
-                      const TBuildGateShell& shell, ProgressSink* progress, StatusSink* status) {
+BuildGate CheckBeforeBuild(const ProjectState& project, UserMessages* messages,
+                           ProgressSink* progress, StatusSink* status,
+                           const ShowFilesNotFound& showMissing) {
     switch (CheckBuildSettings(project, messages)) {
     case SettingsResult::NoOutputDir:
-        if (shell.goToStep)
-            shell.goToStep(TWizardStep::BuildInformation);
-        if (shell.focusOutputDir)
-            shell.focusOutputDir();
-        return false;
+        return BuildGate::NoOutputDir;
     case SettingsResult::NoPackages:
-        if (shell.goToStep)
-            shell.goToStep(TWizardStep::Packages);
-        return false;
+        return BuildGate::NoPackages;
     case SettingsResult::Ok:
         break;
     }
-    return !CheckPackageFiles(project, messages, progress, status, shell.showFilesNotFound);
+    return CheckPackageFiles(project, messages, progress, status, showMissing)
+               ? BuildGate::FilesMissing
+               : BuildGate::Ready;
 }
 
 } // namespace vx

@@ -20,6 +20,11 @@ bool IsPackageInProject(const ProjectState& project, const std::string& path);
 // "All" packages).
 bool HasPackagesFor(const ProjectState& project, TPackageProcessor code);
 
+// Reads the name and processor of the package's file into DetectedName and
+// DetectedProcessor, and marks it identified. A file that is no package gets
+// its file name and ppInvalid, and false.
+bool IdentifyPackageFile(TPACKAGEFILE& package);
+
 // Identifies the package again when forced or not yet identified, then
 // adopts the detected processor unless the author fixed it. True when
 // Processor changed.
@@ -53,19 +58,21 @@ bool CheckPackageFiles(const ProjectState& project, UserMessages* messages,
                        ProgressSink* progress = nullptr, StatusSink* status = nullptr,
                        const ShowFilesNotFound& showMissing = {});
 
-// What the gate asks of the shell.
-struct TBuildGateShell {
-    std::function<void(TWizardStep step)> goToStep;
-    std::function<void()> focusOutputDir;
-    ShowFilesNotFound showFilesNotFound; // empty: the list goes through messages
+// What the gate before the Build Setup step found. The settings' message or
+// the "Files not found" list has been shown for each but Ready.
+enum class BuildGate {
+    Ready,
+    NoOutputDir, // the window goes to the Build Information step
+    NoPackages,  // the window goes to the Packages step
+    FilesMissing,
 };
 
-// The gate before the Build Setup step: true when the build may start.
-// Missing settings send the wizard to the Packages step (3) or to the Build
-// Information step (4) with the focus on the output directory.
-bool CheckBeforeBuild(const ProjectState& project, UserMessages* messages,
-                      const TBuildGateShell& shell, ProgressSink* progress = nullptr,
-                      StatusSink* status = nullptr);
+// The gate before the Build Setup step: the settings, then the package files
+// (the list of missing ones shown by showMissing when given, else through
+// messages).
+BuildGate CheckBeforeBuild(const ProjectState& project, UserMessages* messages,
+                           ProgressSink* progress = nullptr, StatusSink* status = nullptr,
+                           const ShowFilesNotFound& showMissing = {});
 
 // The status text shown when no operation runs.
 inline constexpr char16_t kIdleStatusText[] = u"Veltrix";

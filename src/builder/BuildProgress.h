@@ -12,17 +12,6 @@
 
 namespace vx {
 
-// The wizard steps of the main window.
-enum class TWizardStep : int {
-    MainInformation = 0,
-    SetupMessages = 1,
-    SetupDialogs = 2,
-    Packages = 3,
-    BuildInformation = 4,
-    BuildSetup = 5,
-    SetupInformation = 6,
-};
-
 // The steps of writing one setup package, in the order they run.
 enum class TBuildStep : int {
     UpdatingPackages = 1,
@@ -78,7 +67,10 @@ public:
     virtual void SetStatusIdle() {}
     // The error message and, beneath it, what exactly went wrong.
     virtual void ReportError(const std::u16string& /*text*/, const std::u16string& /*detail*/) {}
-    virtual void GoToStep(TWizardStep /*step*/) {}
+    // The build failed; its error has been reported.
+    virtual void BuildFailed() {}
+    // The build succeeded and its caller asked for the summary to be shown.
+    virtual void ShowSummary() {}
 };
 
 } // namespace vx

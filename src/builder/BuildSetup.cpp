@@ -470,7 +470,7 @@ void Fail(BuildProgress& progress, BuildResult code, const std::u16string& detai
         u"An error occorred during the last build, the packages were not built successfully.");
     ProcessPaintMessages();
     progress.ReportError(message, detail);
-    progress.GoToStep(TWizardStep::MainInformation);
+    progress.BuildFailed();
     ProcessPaintMessages();
 }
 
@@ -590,7 +590,7 @@ BuildResult BuildSetup(ProjectState& project, BuildProgress& progress, bool show
     progress.AddReportLine(u"");
     progress.AddReportLine(u"The packages were built successfully.");
     if (showSummary)
-        progress.GoToStep(TWizardStep::SetupInformation);
+        progress.ShowSummary();
     progress.ShowProgress(false);
     progress.SetStatusIdle();
     ProcessPaintMessages();

@@ -1,8 +1,9 @@
 #include "format/SetupPackageFormat.h"
 
-#include <zlib.h>
+#include "format/Inflater.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace vx::format {
 namespace {
@@ -43,36 +44,23 @@ const char* FormatErrorText(FormatError error) {
     return "unknown error";
 }
 
-bool ZlibCompress(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
-    uLongf outSize = compressBound(static_cast<uLong>(size));
-    out.resize(outSize);
-    if (compress2(out.data(), &outSize, data, static_cast<uLong>(size), 9) != Z_OK)
-        return false;
-    out.resize(outSize);
-    return true;
+bool InflateExact(const std::uint8_t* data, std::size_t size, std::uint32_t unpackedSize,
+                  std::vector<std::uint8_t>& out) {
+    out.resize(unpackedSize);
+    auto inflater = std::make_unique<Inflater>();
+    const std::ptrdiff_t made = InflateBuffer(*inflater, data, size, out.data(), out.size());
+    return made == static_cast<std::ptrdiff_t>(unpackedSize);
 }
 
-bool ZlibInflate(const std::uint8_t* data, std::size_t size, std::uint32_t unpackedSize,
-                 std::vector<std::uint8_t>& out) {
-    out.resize(unpackedSize);
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
+bool InflateField(const std::uint8_t* data, std::size_t size, std::size_t capacity,
+                  std::vector<std::uint8_t>& out) {
+    out.resize(capacity);
+    auto inflater = std::make_unique<Inflater>();
+    const std::ptrdiff_t made = InflateBuffer(*inflater, data, size, out.data(), out.size());
+    if (made < 0)
         return false;
-    zs.next_in = const_cast<Bytef*>(data);
-    zs.avail_in = static_cast<uInt>(size);
-    // One byte more than expected lets a stream that is too long show itself.
-    std::uint8_t extra = 0;
-    zs.next_out = unpackedSize ? out.data() : &extra;
-    zs.avail_out = unpackedSize;
-    int rc = inflate(&zs, Z_FINISH);
-    if (rc == Z_BUF_ERROR && zs.avail_out == 0) {
-        zs.next_out = &extra;
-        zs.avail_out = 1;
-        rc = inflate(&zs, Z_FINISH);
-    }
-    const bool ok = rc == Z_STREAM_END && zs.total_out == unpackedSize;
-    inflateEnd(&zs);
-    return ok;
+    out.resize(static_cast<std::size_t>(made));
+    return true;
 }
 
 bool WriteU8(ByteSink& sink, std::uint8_t value) {
@@ -208,7 +196,14 @@ FormatError ReadCompressedBytes(ByteSource& source, std::uint32_t maxUnpacked,
         content = std::move(stored);
         return FormatError::None;
     }
-    if (!ZlibInflate(stored.data(), stored.size(), h.unpackedSize, content))
+    // A zero UnpackedSize stands for a buffer of the stored size rounded up
+    // to 256 bytes. One inflate call fills the buffer: a stream that does not
+    // fit is damaged, a shorter content shrinks it.
+    std::uint64_t capacity = h.unpackedSize;
+    if (capacity == 0)
+        capacity = (static_cast<std::uint64_t>(h.storedSize) + 255) & ~std::uint64_t{255};
+    capacity = std::min<std::uint64_t>(capacity, maxUnpacked);
+    if (!InflateField(stored.data(), stored.size(), static_cast<std::size_t>(capacity), content))
         return FormatError::InflateFailed;
     return FormatError::None;
 }

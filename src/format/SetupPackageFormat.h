@@ -1,6 +1,7 @@
 #pragma once
 // The layout of a setup package, written by the builder and read by the device
-// runtime, the emulator and vxtool. It depends on nothing but zlib.
+// runtime, the emulator and vxtool. Reading needs only our own inflater;
+// the default compressor (ZlibCompress, in ZlibCompress.cpp) is zlib's.
 //
 //   +------------------------------+ 0
 //   | device runtime image         |
@@ -57,8 +58,12 @@ bool ZlibCompress(const std::uint8_t* data, std::size_t size, std::vector<std::u
 
 // Inflates exactly unpackedSize bytes from one zlib stream. False when the
 // stream is damaged or yields another size.
-bool ZlibInflate(const std::uint8_t* data, std::size_t size, std::uint32_t unpackedSize,
-                 std::vector<std::uint8_t>& out);
+bool InflateExact(const std::uint8_t* data, std::size_t size, std::uint32_t unpackedSize,
+                  std::vector<std::uint8_t>& out);
+// Inflates one zlib stream into a buffer of capacity bytes, shrunk to the
+// content. False when the stream is damaged or does not fit.
+bool InflateField(const std::uint8_t* data, std::size_t size, std::size_t capacity,
+                  std::vector<std::uint8_t>& out);
 
 enum class FormatError {
     None,
@@ -66,7 +71,7 @@ enum class FormatError {
     BadFlag,        // a compressed field whose flag is neither 0 nor 1
     SizeBeyondFile, // a stored size larger than what is left in the file
     TooLarge,       // an unpacked size no stored size of that length can give
-    InflateFailed,  // a zlib stream that fails or yields another size
+    InflateFailed,  // a zlib stream that is damaged or does not fit its buffer
     NotSetupPackage,
     OffsetOutsideFile,
     SizeMismatch, // a block stream whose blocks do not add up to its FileSize

@@ -1,5 +1,6 @@
 #include "packages/CECAB.h"
 #include "project/CodePage.h"
+#include "project/PathFuncs.h"
 
 #include <algorithm>
 #include <array>
@@ -77,13 +78,8 @@ std::string RemoveExtension(const std::string& s) {
     return dot == std::string::npos ? s : s.substr(0, dot);
 }
 
-std::string FileNamePart(const std::string& path) {
-    const std::size_t sep = path.find_last_of("\\:");
-    return sep == std::string::npos ? path : path.substr(sep + 1);
-}
-
 std::int32_t ExtensionNumber(const std::string& name) {
-    const std::string file = FileNamePart(name);
+    const std::string file = ExtractFileName(name);
     const std::size_t dot = file.rfind('.');
     if (dot == std::string::npos)
         return -1;

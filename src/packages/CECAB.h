@@ -42,8 +42,6 @@ std::string RemoveExtension(const std::string& s);
 // The number made of the digits of the name's extension ("FILE.001" 1);
 // -1 when there are none or they exceed the 32-bit signed range.
 std::int32_t ExtensionNumber(const std::string& name);
-// The part after the last "\" or ":".
-std::string FileNamePart(const std::string& path);
 } // namespace cecab
 
 // The macro form of a path or text read from setup information, given the

@@ -10,6 +10,7 @@
 
 #include "packages/CECAB.h"
 #include "project/CodePage.h"
+#include "project/PathFuncs.h"
 
 namespace vx {
 
@@ -160,7 +161,7 @@ private:
             TCEINFShortcut s;
             s.Id = static_cast<std::uint16_t>(m_.Shortcuts.size());
             s.Dir = Macro(dir, true);
-            s.Target = FileNamePart(Attr(*tag, "value"));
+            s.Target = ExtractFileName(Attr(*tag, "value"));
             s.LinkName = RemoveExtension(link);
             m_.Shortcuts.push_back(std::move(s));
         }
@@ -253,7 +254,7 @@ private:
 };
 
 bool TSetupXML::IsSetupEntry(const std::string& name) const {
-    return EqualsAsciiNoCase(FileNamePart(name), "_SETUP.XML");
+    return EqualsAsciiNoCase(ExtractFileName(name), "_SETUP.XML");
 }
 
 bool TSetupXML::LoadSetupFile(const TByteStream& stream) {

@@ -85,6 +85,14 @@ bool SameRoot(const PathParts& a, const PathParts& b) {
     return a.root == b.root;
 }
 
+// Where the file-name part of a path starts.
+std::size_t FileNameStart(std::string_view path) {
+    const auto separator = path.find_last_of("/\\");
+    if (separator != std::string_view::npos)
+        return separator + 1;
+    return HasDriveLetter(path) ? 2 : 0;
+}
+
 } // namespace
 
 std::string AddBackslash(std::string_view text) {
@@ -101,19 +109,24 @@ std::string RemoveBackslash(std::string_view text) {
 }
 
 std::string ExtractFilePath(std::string_view path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+    return std::string(path.substr(0, FileNameStart(path)));
 }
 
 std::string ExtractFileName(std::string_view path) {
-    const auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return std::string(path.substr(FileNameStart(path)));
 }
 
 std::string ProjectFolderOf(const std::string& projectFile) {
     std::error_code ec;
     const auto absolute = std::filesystem::absolute(projectFile, ec);
     return AddBackslash(ExtractFilePath(ec ? projectFile : absolute.string()));
+}
+
+std::string OutputFolderBesideProject(const std::string& projectFile,
+                                      const std::string& outputDir) {
+    if (outputDir.empty() || projectFile.empty() || IsStoredPathAbsolute(outputDir))
+        return outputDir;
+    return ProjectFolderOf(projectFile) + outputDir;
 }
 
 bool IsStoredPathAbsolute(std::string_view stored) {

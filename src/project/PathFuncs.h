@@ -19,14 +19,23 @@ std::string AddBackslash(std::string_view text);
 // Removes one trailing "/" if there is one.
 std::string RemoveBackslash(std::string_view text);
 
-// The folder part of a native path, up to and including the last "/"; "" when
-// there is none.
-std::string ExtractFilePath(std::string_view path);
-// What follows the last "/".
+// The file-name part of a path, native or Windows: what follows its last "/"
+// or "\"; with neither, what follows a drive ("a:b.cab" names "b.cab" on
+// drive a:). A colon anywhere else belongs to the name ("/x/a:b.cab" names
+// "a:b.cab"), as POSIX file names may hold one.
 std::string ExtractFileName(std::string_view path);
+// The folder part: everything before the file-name part ("/a/", "C:\a\",
+// "a:"); "" when there is none.
+std::string ExtractFilePath(std::string_view path);
 
 // The folder of a project file, made absolute, with a trailing "/".
 std::string ProjectFolderOf(const std::string& projectFile);
+
+// Where a project's output folder lies: a relative one (a project written by
+// hand or elsewhere) beside the project file, not wherever the program was
+// started; an absolute one (IsStoredPathAbsolute), an empty one, or any of a
+// project that has no file yet, as it is.
+std::string OutputFolderBesideProject(const std::string& projectFile, const std::string& outputDir);
 
 // True when a stored path is kept verbatim on reading: it starts with "/" or
 // "\" or has a drive part ("X:").

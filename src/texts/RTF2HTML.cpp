@@ -68,6 +68,19 @@ std::u16string BytesToText(std::string_view bytes) {
     return text;
 }
 
+// Characters that word processors (and the rich edit control) write as words.
+char16_t NamedCharacter(const Token& t) {
+    static constexpr std::pair<std::string_view, char16_t> kNamed[] = {
+        {"lquote", u'\u2018'},    {"rquote", u'\u2019'}, {"ldblquote", u'\u201C'},
+        {"rdblquote", u'\u201D'}, {"endash", u'\u2013'}, {"emdash", u'\u2014'},
+        {"bullet", u'\u2022'},
+    };
+    for (const auto& [name, ch] : kNamed)
+        if (WordIs(t, name))
+            return ch;
+    return 0;
+}
+
 char16_t UnicodeParam(std::string_view param) {
     const std::int64_t value = rtf::ParamOr(param, 0);
     return static_cast<char16_t>(((value % 65536) + 65536) % 65536);
@@ -136,7 +149,15 @@ public:
 
 private:
     void ControlWord(const Token& t) {
-        if (WordIs(t, "par"))
+        if (const char16_t named = NamedCharacter(t))
+            CharStep(named);
+        else if (rtf::IsTextlessDestination(t))
+            tokens_.SkipWordGroup();
+        else if (WordIs(t, "listtext"))
+            tokens_.SkipGroupThrough("tab"); // the bullet the writer drew
+        else if (WordIs(t, "line"))
+            CharStep(13);
+        else if (WordIs(t, "par"))
             Par();
         else if (WordIs(t, "f"))
             Font(t.param);
@@ -163,7 +184,7 @@ private:
         else if (WordIs(t, "pntext"))
             BulletText();
         else if (WordIs(t, "fi"))
-            FirstIndent();
+            FirstIndent(t.param);
         else if (WordIs(t, "red"))
             colourText_ = u"#" + HexColourComponent(rtf::ParamOr(t.param, 255));
         else if (WordIs(t, "green") || WordIs(t, "blue"))
@@ -203,6 +224,7 @@ private:
         if (list_ == kItemStarts)
             list_ = kItemEnded;
         started_ = false;
+        indentSeen_ = false;
     }
 
     void Font(std::string_view param) {
@@ -256,16 +278,24 @@ private:
         if (list_ != kNoList)
             list_ = kListEnds;
         started_ = false;
+        indentSeen_ = false;
     }
 
     void BulletText() {
         list_ = kItemStarts;
         started_ = false;
-        tokens_.SkipRestOfGroup();
+        tokens_.SkipWordGroup();
     }
 
-    void FirstIndent() {
-        list_ = kListStarts;
+    // A hanging indent (as the rich edit control writes for bullets) starts
+    // a list; other indents are only indents. Writers that repeat "\pard"
+    // and "\fi" for every item keep one list; some repeat "\fi" within a
+    // paragraph, which counts once.
+    void FirstIndent(std::string_view param) {
+        if (rtf::ParamOr(param, 0) >= 0 || indentSeen_)
+            return;
+        indentSeen_ = true;
+        list_ = list_ == kListEnds ? kItemStarts : kListStarts;
         started_ = false;
         CharStep(0);
     }
@@ -280,7 +310,7 @@ private:
 
     void Unicode(std::string_view param) {
         CharStep(UnicodeParam(param));
-        tokens_.SkipByte();
+        tokens_.SkipSubstitutes();
     }
 
     void Reset() {
@@ -440,6 +470,12 @@ private:
         case 9:
             html_ += u'\t';
             return;
+        case 13:
+            // A line break within the paragraph; like a tab it is no visible
+            // character of a link.
+            html_ += u"<br>";
+            insideWord_ = false;
+            return;
         case u' ':
             html_ += insideWord_ ? u" " : u"&nbsp;";
             insideWord_ = false;
@@ -529,17 +565,84 @@ private:
     int alignment_ = 0;
     int list_ = kNoList;
     bool started_ = false, paragraphOpen_ = false, insideWord_ = false, keepVariable_ = false;
+    bool indentSeen_ = false; // a hanging indent since the last "\pard" or "\par"
     std::size_t plainPos_ = 0;
     TLINKDATA link_;
 };
 
-void AppendPlain(std::u16string& plain, bool& breakPending, char16_t c) {
-    if (breakPending) {
-        plain += kCrLf;
-        breakPending = false;
+// The plain text: characters, and CR LF between paragraphs. The HTML
+// conversion walks it in step with the RTF, so both read the same words.
+class PlainTextWalk {
+public:
+    explicit PlainTextWalk(std::string_view rtf) : tokens_(rtf) {}
+
+    std::u16string Run() {
+        for (Token t = tokens_.Next(); t.kind != TokenKind::End; t = tokens_.Next()) {
+            if (t.kind == TokenKind::Char)
+                Append(t.ch);
+            else if (t.kind == TokenKind::GroupClose)
+                inFontTable_ = false;
+            else if (t.kind == TokenKind::Word)
+                ControlWord(t);
+        }
+        return std::move(plain_);
     }
-    plain += c;
-}
+
+private:
+    void ControlWord(const Token& t) {
+        if (const char16_t named = NamedCharacter(t))
+            Append(named);
+        else if (rtf::IsTextlessDestination(t) || WordIs(t, "pntext"))
+            tokens_.SkipWordGroup();
+        else if (WordIs(t, "listtext"))
+            tokens_.SkipGroupThrough("tab");
+        else if (WordIs(t, "par"))
+            Par();
+        else if (WordIs(t, "line"))
+            Line();
+        else if (WordIs(t, "tab"))
+            Append(u'\t');
+        else if (WordIs(t, "f") && inFontTable_)
+            tokens_.ReadFontEntry();
+        else if (WordIs(t, "fonttbl"))
+            inFontTable_ = true;
+        else if (WordIs(t, "u"))
+            Unicode(t.param);
+    }
+
+    // Each paragraph mark separates; the last one ends the text.
+    void Par() {
+        if (breakPending_)
+            plain_ += kCrLf;
+        breakPending_ = true;
+    }
+
+    void Line() {
+        WritePendingBreak();
+        plain_ += kCrLf;
+    }
+
+    void Unicode(std::string_view param) {
+        Append(UnicodeParam(param));
+        tokens_.SkipSubstitutes();
+    }
+
+    void Append(char16_t c) {
+        WritePendingBreak();
+        plain_ += c;
+    }
+
+    void WritePendingBreak() {
+        if (breakPending_) {
+            plain_ += kCrLf;
+            breakPending_ = false;
+        }
+    }
+
+    rtf::Tokenizer tokens_;
+    std::u16string plain_;
+    bool inFontTable_ = false, breakPending_ = false;
+};
 
 bool IsAnsiChar(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
@@ -564,31 +667,7 @@ std::u16string RichTextToHTML(std::u16string_view rtf, bool allowLinks,
 }
 
 std::u16string RichTextToPlainText(std::string_view rtf) {
-    std::u16string plain;
-    rtf::Tokenizer tokens(rtf);
-    bool inFontTable = false, breakPending = false;
-    for (Token t = tokens.Next(); t.kind != TokenKind::End; t = tokens.Next()) {
-        if (t.kind == TokenKind::Char) {
-            AppendPlain(plain, breakPending, t.ch);
-        } else if (t.kind == TokenKind::GroupClose) {
-            inFontTable = false;
-        } else if (WordIs(t, "par")) {
-            // Each paragraph mark separates; the last one ends the text.
-            if (breakPending)
-                plain += kCrLf;
-            breakPending = true;
-        } else if (WordIs(t, "f") && inFontTable) {
-            tokens.ReadFontEntry();
-        } else if (WordIs(t, "fonttbl")) {
-            inFontTable = true;
-        } else if (WordIs(t, "pntext")) {
-            tokens.SkipRestOfGroup();
-        } else if (WordIs(t, "u")) {
-            AppendPlain(plain, breakPending, UnicodeParam(t.param));
-            tokens.SkipByte();
-        }
-    }
-    return plain;
+    return PlainTextWalk(rtf).Run();
 }
 
 std::u16string RichTextToPlainText(std::u16string_view rtf) {
@@ -604,6 +683,9 @@ std::u16string PlainTextToRichText(std::u16string_view plain) {
             if (c == u'\r' && i + 1 < plain.size() && plain[i + 1] == u'\n')
                 ++i;
             body += u"\\par ";
+        } else if (c == u'\t') {
+            // A tab byte would be dropped with the other control bytes.
+            body += u"\\tab ";
         } else if (c == u'\\' || c == u'{' || c == u'}') {
             body += u'\\';
             body += c;

@@ -118,27 +118,20 @@ TEST(BuildChecks, MissingFilesAreListedOnceSorted) {
     EXPECT_EQ(messages.texts.size(), 1u);
 }
 
-TEST(BuildChecks, CheckBeforeBuildSendsTheWizardToWhatIsMissing) {
+TEST(BuildChecks, CheckBeforeBuildSaysWhatIsMissing) {
     TempDir dir;
     auto project = TestProject(dir, vx::dpPocketPC);
     RecordingMessages messages;
-    std::vector<int> steps;
-    int focused = 0;
-    const vx::TBuildGateShell shell{
-        [&](vx::TWizardStep s) { steps.push_back(static_cast<int>(s)); }, [&] { ++focused; }, {}};
-    EXPECT_FALSE(vx::CheckBeforeBuild(project, &messages, shell));
+    EXPECT_EQ(vx::CheckBeforeBuild(project, &messages), vx::BuildGate::NoPackages);
     const auto cab = MakeLegacyPackage(dir.path(), "a.cab", "A", 0, {1});
     AddPackage(project, cab, vx::ppAll);
     const std::string out = project.OutputDir;
     project.OutputDir.clear();
-    EXPECT_FALSE(vx::CheckBeforeBuild(project, &messages, shell));
-    EXPECT_EQ(steps, (std::vector<int>{3, 4}));
-    EXPECT_EQ(focused, 1);
+    EXPECT_EQ(vx::CheckBeforeBuild(project, &messages), vx::BuildGate::NoOutputDir);
     project.OutputDir = out;
-    EXPECT_TRUE(vx::CheckBeforeBuild(project, &messages, shell));
+    EXPECT_EQ(vx::CheckBeforeBuild(project, &messages), vx::BuildGate::Ready);
     fs::remove(cab);
-    EXPECT_FALSE(vx::CheckBeforeBuild(project, &messages, shell));
-    EXPECT_EQ(steps.size(), 2u);
+    EXPECT_EQ(vx::CheckBeforeBuild(project, &messages), vx::BuildGate::FilesMissing);
 }
 
 } // namespace

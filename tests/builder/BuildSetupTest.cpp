@@ -72,7 +72,7 @@ TEST_F(BuildSetupTest, BuildsOneSetupPackagePerProcessorThePlatformHas) {
         const auto n = std::to_string(c.processors.size());
         EXPECT_EQ(progress.captions.back(),
                   vx::Utf8ToWide("Building X86 setup package (" + n + " of " + n + ")..."));
-        EXPECT_EQ(progress.wizard, std::vector<int>{6});
+        EXPECT_EQ(progress.ends, std::vector<std::string>{"summary"});
 
         const Bytes all = ReadBytes(allCab), arm = ReadBytes(armCab);
         for (const auto& p : c.processors) {
@@ -122,7 +122,7 @@ TEST_F(BuildSetupTest, SetupDataHoldsTheProject) {
     EXPECT_EQ(d.Messages[vx::kMsgWelcomeBody],
               vx::RichTextToHTML(vx::WideToAnsi(project.Messages[vx::kMsgWelcomeBody]), true,
                                  vx::IsSetupVariable));
-    EXPECT_EQ(progress.wizard, std::vector<int>{}); // no summary page asked for
+    EXPECT_EQ(progress.ends, std::vector<std::string>{}); // no summary asked for
 }
 
 TEST_F(BuildSetupTest, ExcludedDialogsGiveEmptyTexts) {
@@ -300,7 +300,7 @@ TEST_F(BuildSetupTest, SoftwareNameWithSlashAsksForAnotherNameAndWritesNothing) 
         u"name, which holds a character that file names cannot hold. Please change the software "
         u"name.";
     EXPECT_EQ(progress.errors, std::vector<std::u16string>{message});
-    EXPECT_EQ(progress.wizard, std::vector<int>{0}); // where the software name is typed
+    EXPECT_EQ(progress.ends, std::vector<std::string>{"failed"});
     const std::vector<std::u16string> tail(progress.report.end() - 4, progress.report.end());
     EXPECT_EQ(tail, (std::vector<std::u16string>{
                         u"ERROR: " + message,

@@ -16,8 +16,8 @@ namespace vxtest {
 class RecordingProgress : public vx::BuildProgress {
 public:
     std::vector<std::u16string> report, captions, errors, errorDetails;
-    std::vector<int> steps;  // BeginStep as +s, EndStep as -s
-    std::vector<int> wizard; // GoToStep
+    std::vector<int> steps;        // BeginStep as +s, EndStep as -s
+    std::vector<std::string> ends; // "failed" (BuildFailed), "summary" (ShowSummary)
     bool progressShown = false;
     int cleared = 0;
 
@@ -34,7 +34,8 @@ public:
         errors.push_back(text);
         errorDetails.push_back(detail);
     }
-    void GoToStep(vx::TWizardStep step) override { wizard.push_back(static_cast<int>(step)); }
+    void BuildFailed() override { ends.push_back("failed"); }
+    void ShowSummary() override { ends.push_back("summary"); }
     std::u16string ReportText() const;
 };
 

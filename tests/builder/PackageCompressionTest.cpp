@@ -146,7 +146,7 @@ TEST(DeflateLevel, TextPiecesGetTheTextLevelAndTheRestTheDataLevel) {
         EXPECT_EQ(vx::DeflateLevelFor(c.piece.data(), c.piece.size()), c.level);
         Bytes stored, back;
         ASSERT_TRUE(vx::DeflateCompress(c.piece.data(), c.piece.size(), stored));
-        ASSERT_TRUE(vx::format::ZlibInflate(stored.data(), stored.size(),
+        ASSERT_TRUE(vx::format::InflateExact(stored.data(), stored.size(),
                                             static_cast<std::uint32_t>(c.piece.size()), back));
         EXPECT_EQ(back, c.piece);
     }

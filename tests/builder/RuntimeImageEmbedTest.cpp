@@ -16,7 +16,15 @@ TEST(RuntimeImageEmbed, SixteenImagesAreRegisteredAsResources) {
     for (const auto& [processor, platform] : vx::runtimes::RuntimePairs()) {
         std::vector<std::uint8_t> bytes;
         ASSERT_TRUE(vx::LoadResource(processor + platform, "VXRT", bytes)) << processor + platform;
-        EXPECT_EQ(bytes, vx::runtimes::MakeRuntimeImage(processor, platform));
+        vx::runtimes::RuntimeImageInfo info;
+        ASSERT_TRUE(vx::runtimes::ReadRuntimeImageInfo(bytes.data(), bytes.size(), info));
+        EXPECT_EQ(info.processor, processor);
+        EXPECT_EQ(info.platform, platform);
+        // A device runtime is made from the cross-compiled code; the others are
+        // the emulator images exactly.
+        if (info.kind == vx::runtimes::RuntimeImageKind::EmulatorImage) {
+            EXPECT_EQ(bytes, vx::runtimes::MakeRuntimeImage(processor, platform));
+        }
     }
     std::vector<std::uint8_t> bytes;
     EXPECT_FALSE(vx::LoadResource("SH4_PPC", "VXRT", bytes));

@@ -1,5 +1,6 @@
-// The device emulator images: their PE structures as third-party tools and
-// our own readers see them, and the files the build makes.
+// The runtime images: their PE structures as third-party tools and our own
+// readers see them, and the files the build makes (device emulator images,
+// or device runtimes for the processors whose cross compiler is installed).
 
 #include "runtimes/RuntimeImage.h"
 #include "builder/ExeIcon.h"
@@ -38,7 +39,14 @@ TEST(RuntimeImage, EverySixteenPairsImageReadsBack) {
         const std::string name = processor + platform;
         Bytes image = rt::MakeRuntimeImage(processor, platform);
         ASSERT_FALSE(image.empty()) << name;
-        EXPECT_EQ(image, vxtest::ReadBytes(kImageDir / (name + ".vxrt"))) << name;
+        const Bytes file = vxtest::ReadBytes(kImageDir / (name + ".vxrt"));
+        rt::RuntimeImageInfo fileInfo;
+        ASSERT_TRUE(rt::ReadRuntimeImageInfo(file.data(), file.size(), fileInfo)) << name;
+        EXPECT_EQ(fileInfo.platform, platform);
+        EXPECT_EQ(fileInfo.machine, MachineOf(processor)) << name;
+        if (fileInfo.kind == rt::RuntimeImageKind::EmulatorImage) {
+            EXPECT_EQ(image, file) << name;
+        }
 
         // A setup package is the image with data appended: it reads the same.
         const Bytes appended = vxtest::PseudoRandomBytes(100000, 5);
@@ -88,7 +96,7 @@ TEST(RuntimeImage, ThirdPartyToolsListTheResources) {
         const std::string list = vxtest::RunCommand("wrestool -l '" + path + "'");
         for (const char* resource :
              {"--type=14 --name=128 --language=1033",
-              "--type=3 --name=1 --language=1033 [type=icon offset=0x2",
+              "--type=3 --name=1 --language=1033 [type=icon offset=0x",
               "--type=3 --name=2 --language=1033", "--type=2 --name=136 --language=1033"})
             EXPECT_NE(list.find(resource), std::string::npos)
                 << path << " lacks " << resource << "\n"

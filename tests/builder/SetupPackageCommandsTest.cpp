@@ -44,9 +44,12 @@ TEST_F(SetupPackageCommands, ShowsEverything) {
               std::string::npos)
         << plain.out;
     EXPECT_NE(plain.out.find("Messages: 30"), std::string::npos);
+    // The test build's runtime images are placeholders, not PE images.
+    EXPECT_NE(plain.out.find("Runtime image: not recognised"), std::string::npos);
 
     const ProgramRun json = RunProgram(kVxtool, {"inspect", "--json", exe.string()});
     EXPECT_EQ(json.status, 0);
+    EXPECT_NE(json.out.find("\"runtimeImage\": null,"), std::string::npos);
     EXPECT_NE(json.out.find("\"softwareName\": \"Quote \\\"App\\\"\""), std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"componentName\": \"Arm part\", \"fileSize\": " +

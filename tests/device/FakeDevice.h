@@ -141,6 +141,8 @@ public:
             OnDispatch();
     }
     void OpenLink(const std::u16string&) override {}
+    std::vector<std::u16string> DebugLines;
+    void WriteDebugOutput(const std::u16string& text) override { DebugLines.push_back(text); }
 
 private:
     class MemoryFile : public dev::DeviceFile {

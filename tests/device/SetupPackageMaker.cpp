@@ -34,7 +34,9 @@ void Check(bool ok) {
 
 std::vector<std::uint8_t> MakeSetupPackage(const SetupPackageRecipe& recipe) {
     fmt::MemorySink sink;
-    const auto image = vx::runtimes::MakeRuntimeImage(recipe.Processor, recipe.Platform);
+    const auto image = recipe.Image.empty()
+                           ? vx::runtimes::MakeRuntimeImage(recipe.Processor, recipe.Platform)
+                           : recipe.Image;
     if (image.empty())
         throw std::runtime_error("no runtime image for " + recipe.Processor + recipe.Platform);
     Check(sink.Write(image.data(), image.size()));

@@ -28,6 +28,7 @@ struct SetupPackageRecipe {
     std::vector<std::pair<std::u16string, std::u16string>> Variables;
     std::vector<MadePackage> Packages;
     std::vector<std::u16string> Messages; // empty: the 30 default texts
+    std::vector<std::uint8_t> Image;      // empty: the pair's emulator image
 };
 
 // The 30 default texts (rich ones as short HTML, as a build would send them).

@@ -191,6 +191,83 @@ TEST(SetupRuntimeStart, AutoRunRunsOnlyWithInstallArgument) {
     }
 }
 
+// "/noui": every page's defaults, no page, no message box; the reason of a
+// failure goes to the debug output and the outcome gives the exit code.
+TEST(SetupRuntimeQuiet, InstallsTheDefaultsWithoutPagesOrMessages) {
+    const struct {
+        const char16_t* args;
+        std::uint8_t autoRun;
+        std::uint8_t useDefaultLocation;
+        bool secondByDefault;
+        std::uint64_t free;
+        Outcome outcome;
+        int installs;
+        int exitCode;
+    } cases[] = {
+        {u"/noui", 0, 1, true, 1u << 30, Outcome::Installed, 3, 0},
+        {u"/NOUI", 0, 0, true, 1u << 30, Outcome::Installed, 3, 0}, // custom location ignored
+        {u"/noui", 0, 1, false, 1u << 30, Outcome::Installed, 2, 0},
+        {u"  install   /noui ", 1, 1, true, 1u << 30, Outcome::Installed, 3, 0},
+        {u"/noui", 1, 1, true, 1u << 30, Outcome::NotStarted, 0, 3},
+        {u"/noui", 0, 1, true, 1000, Outcome::Failed, 0, 6}, // not enough space
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(vx::device::ToUtf8(c.args));
+        SetupPackageRecipe recipe = ThreePackages(63);
+        recipe.AutoRun = c.autoRun;
+        recipe.UseDefaultLocation = c.useDefaultLocation;
+        recipe.Packages[1].InstallByDefault = c.secondByDefault ? 1 : 0;
+        Rig rig(recipe);
+        rig.device.Free = c.free;
+        rig.Start(c.args);
+        EXPECT_TRUE(rig.runtime.Ended());
+        EXPECT_TRUE(rig.runtime.Quiet());
+        EXPECT_EQ(rig.runtime.GetOutcome(), c.outcome);
+        EXPECT_EQ(OutcomeExitCode(rig.runtime.GetOutcome()), c.exitCode);
+        EXPECT_TRUE(rig.device.Pages.empty());
+        EXPECT_TRUE(rig.device.Boxes.empty());
+        EXPECT_EQ(rig.device.InstallingPages, 0);
+        ASSERT_EQ(rig.device.Runs.size(), static_cast<std::size_t>(c.installs));
+        for (const auto& run : rig.device.Runs)
+            EXPECT_EQ(run.CommandLine, u"\\eCABFILE.cab"); // the default location
+        EXPECT_EQ(rig.device.DebugLines.empty(), c.exitCode == 0);
+    }
+}
+
+TEST(SetupRuntimeQuiet, FailuresNameTheirReasonOnTheDebugOutput) {
+    // Nothing to install by default.
+    SetupPackageRecipe none = ThreePackages(0);
+    for (auto& p : none.Packages)
+        p.InstallByDefault = 0;
+    Rig nothing(none);
+    nothing.Start(u"/noui");
+    EXPECT_EQ(nothing.runtime.GetOutcome(), Outcome::Failed);
+    ASSERT_EQ(nothing.device.DebugLines.size(), 1u);
+    EXPECT_NE(nothing.device.DebugLines[0].find(nothing.Text(kMsgNoComponent)),
+              std::u16string::npos);
+
+    // A damaged block: the package's own text, the temporary cabinet deleted.
+    Rig damaged(ThreePackages(0));
+    const auto span = vxtest::FindBlockStream(damaged.device.Own, 1);
+    damaged.device.Own[span.FirstBlockData + 40] ^= 0xFF;
+    damaged.Start(u"/noui");
+    EXPECT_EQ(damaged.runtime.GetOutcome(), Outcome::InstallStopped);
+    EXPECT_EQ(OutcomeExitCode(damaged.runtime.GetOutcome()), 5);
+    EXPECT_TRUE(damaged.device.Boxes.empty());
+    ASSERT_EQ(damaged.device.DebugLines.size(), 1u);
+    EXPECT_NE(damaged.device.DebugLines[0].find(damaged.Text(kMsgCorrupted)), std::u16string::npos);
+    EXPECT_FALSE(damaged.device.PathExists(u"\\eCABFILE.cab"));
+
+    // Not a setup package.
+    Rig bare(ThreePackages(0));
+    bare.device.Own.resize(100);
+    bare.Start(u"/noui");
+    EXPECT_EQ(OutcomeExitCode(bare.runtime.GetOutcome()), 2);
+    ASSERT_EQ(bare.device.DebugLines.size(), 1u);
+    EXPECT_EQ(bare.device.DebugLines[0],
+              std::u16string(kProductCaption) + u": " + kInvalidPackageText);
+}
+
 TEST(SetupRuntimePages, WelcomeOnlyShowsInstallCaptionAndInstalls) {
     Rig rig(ThreePackages(1));
     rig.Start();

@@ -90,6 +90,28 @@ TEST(CompressedString, ACompressorFailureWritesNothing) {
     EXPECT_TRUE(sink.Bytes().empty());
 }
 
+// The inflate buffer is UnpackedSize bytes (0: the stored size rounded up to
+// 256): a content that fits is read whatever its length, one that does not is damage.
+TEST(CompressedString, TheUnpackedSizeIsTheBufferTheContentMustFit) {
+    MemorySink good;
+    ASSERT_TRUE(WriteCompressedText(good, u"hello hello hello"));
+    struct Case {
+        std::uint8_t unpacked;
+        FormatError expected;
+    };
+    for (const Case c : {Case{36, FormatError::None}, Case{200, FormatError::None},
+                         Case{0, FormatError::None}, Case{35, FormatError::InflateFailed}}) {
+        auto bytes = good.Bytes();
+        bytes[5] = c.unpacked;
+        MemorySource source(bytes);
+        std::u16string text;
+        EXPECT_EQ(ReadCompressedText(source, text), c.expected) << int(c.unpacked);
+        if (c.expected == FormatError::None) {
+            EXPECT_EQ(text, u"hello hello hello") << int(c.unpacked);
+        }
+    }
+}
+
 TEST(CompressedString, DamagedFieldsGiveTheirError) {
     MemorySink good;
     ASSERT_TRUE(WriteCompressedText(good, u"hello hello hello"));

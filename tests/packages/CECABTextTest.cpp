@@ -73,8 +73,6 @@ TEST(PackagesText, SmallPathHelpers) {
     EXPECT_EQ(RemoveExtension("My App.lnk"), "My App");
     EXPECT_EQ(RemoveExtension("a.b.c"), "a.b");
     EXPECT_EQ(RemoveExtension("noext"), "noext");
-    EXPECT_EQ(FileNamePart("%CE1%\\Dir\\file.exe"), "file.exe");
-    EXPECT_EQ(FileNamePart("c:file"), "file");
 }
 
 TEST(PackagesText, ExtensionNumber) {

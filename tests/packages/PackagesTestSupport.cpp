@@ -1,6 +1,7 @@
 #include "tests/packages/PackagesTestSupport.h"
 
 #include "packages/CECAB.h"
+#include "project/PathFuncs.h"
 
 #include <fstream>
 #include <sstream>
@@ -241,7 +242,7 @@ std::string SetupEntryName(const std::filesystem::path& cab, bool binary) {
     for (const auto& e : c.CABFileContents) {
         const std::string upper = vx::AsciiUpperCase(e.Name);
         if (binary ? upper.size() > 4 && upper.ends_with(".000")
-                   : vx::cecab::FileNamePart(upper) == "_SETUP.XML")
+                   : vx::ExtractFileName(upper) == "_SETUP.XML")
             return e.Name;
     }
     return {};

@@ -2,6 +2,7 @@
 // EXPECTED.json (facts read independently from the bytes).
 
 #include "packages/CECAB.h"
+#include "project/PathFuncs.h"
 #include "packages/PackageIdentification.h"
 #include "project/CodePage.h"
 #include "tests/packages/MiniJson.h"
@@ -136,7 +137,7 @@ void CheckXmlModel(const Json& c, const TCESetup& s, const TCABFileContents& ent
     ASSERT_EQ(s.Shortcuts.size(), links.size());
     for (std::size_t i = 0; i < links.size(); ++i) {
         EXPECT_EQ(s.Shortcuts[i].LinkName, cecab::RemoveExtension(links[i]["name"].string));
-        EXPECT_EQ(s.Shortcuts[i].Target, cecab::FileNamePart(links[i]["target"].string));
+        EXPECT_EQ(s.Shortcuts[i].Target, vx::ExtractFileName(links[i]["target"].string));
     }
 }
 

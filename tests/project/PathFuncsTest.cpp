@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace vx;
 
 namespace {
@@ -14,9 +16,57 @@ TEST(PathFuncs, Backslashes) {
     EXPECT_EQ(RemoveBackslash("/a//"), "/a/");
     EXPECT_EQ(RemoveBackslash("/"), "");
     EXPECT_EQ(RemoveBackslash(""), "");
-    EXPECT_EQ(ExtractFilePath("/a/b.vxp"), "/a/");
-    EXPECT_EQ(ExtractFilePath("b.vxp"), "");
-    EXPECT_EQ(ExtractFileName("/a/b.vxp"), "b.vxp");
+}
+
+TEST(PathFuncs, OutputFolderBesideProject) {
+    struct Case {
+        const char* project;
+        const char* output;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/p/Hello.vxp", "output", "/p/output"},
+        {"/p/Hello.vxp", "..\\out", "/p/..\\out"},
+        {"/p/Hello.vxp", "/abs/out", "/abs/out"},
+        {"/p/Hello.vxp", "\\out", "\\out"},
+        {"/p/Hello.vxp", "C:\\Out", "C:\\Out"}, // a drive: absolute, not under /p
+        {"/p/Hello.vxp", "", ""},
+        {"", "output", "output"}, // not saved yet: nothing to lie beside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.project) + " + " + c.output);
+        EXPECT_EQ(OutputFolderBesideProject(c.project, c.output), c.expected);
+    }
+}
+
+// One rule for native and Windows paths: the folder part and the file-name
+// part always put the path back together.
+TEST(PathFuncs, FileNameAndFolderParts) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"/a/b.vxp", "/a/", "b.vxp"},
+        {"b.vxp", "", "b.vxp"},
+        {"/a/", "/a/", ""},
+        {"", "", ""},
+        {"%CE1%\\Dir\\file.exe", "%CE1%\\Dir\\", "file.exe"},
+        {"C:\\Setup\\a.cab", "C:\\Setup\\", "a.cab"},
+        {"\\\\server\\share\\a.cab", "\\\\server\\share\\", "a.cab"},
+        {"c:file", "c:", "file"},
+        {"a:b.cab", "a:", "b.cab"},         // a drive, as when the package was added
+        {"/x/a:b.cab", "/x/", "a:b.cab"},   // a colon inside a POSIX name
+        {"/x/y\\a.cab", "/x/y\\", "a.cab"}, // a Windows folder kept in a native path
+        {"ab:c.cab", "", "ab:c.cab"},       // no drive: two letters before the colon
+        {"1:c.cab", "", "1:c.cab"},         // no drive: not a letter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ExtractFilePath(c.path), c.folder);
+        EXPECT_EQ(ExtractFileName(c.path), c.name);
+    }
 }
 
 struct RelativeCase {

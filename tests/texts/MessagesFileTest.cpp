@@ -147,6 +147,28 @@ TEST(ExportMessages, KeepsALinkPointingWhereItPointed) {
     EXPECT_EQ(ReadString(dir / "real.txt").substr(0, 7), "<msg.1>");
 }
 
+TEST(ExportMessages, RichMessagesKeepTabsAndLineBreaks) {
+    TempDir dir;
+    auto project = vx::NewProjectState();
+    // As the rich edit control writes a caption, and as a word processor does.
+    project.Messages[6] = u"{\\rtf1\\ansi\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil Tahoma;}}"
+                          u"\\pard\\f0\\fs16 Name:\\tab %SoftwareName%\\line Maker:\\tab "
+                          u"%CompanyName%\\par Next\\par}";
+    project.Messages[12] = u"{\\rtf1\\ansi{\\pard \\ql \\f0 \\fi0 One\\line two\\par}\n"
+                           u"{\\pard \\ql \\f0 \\fi0 \\tab Three\\par}}";
+    const std::u16string texts[] = {u"Name:\t%SoftwareName%\r\nMaker:\t%CompanyName%\r\nNext",
+                                    u"One\r\ntwo\r\n\tThree"};
+    const std::string file = (dir / "m.txt").string();
+    ASSERT_TRUE(vx::ExportMessagesAnsi(file, project));
+    const std::string written = ReadString(dir / "m.txt");
+    EXPECT_NE(written.find(Entry(7, vx::WideToUtf8(texts[0]))), std::string::npos) << written;
+    EXPECT_NE(written.find(Entry(13, vx::WideToUtf8(texts[1]))), std::string::npos) << written;
+    // Read back, a line break becomes a paragraph; the tabs stay tabs.
+    ASSERT_EQ(vx::ImportMessages(file, project), vx::ImportResult::Read);
+    EXPECT_EQ(vx::RichTextToPlainText(std::u16string_view(project.Messages[6])), texts[0]);
+    EXPECT_EQ(vx::RichTextToPlainText(std::u16string_view(project.Messages[12])), texts[1]);
+}
+
 TEST(ImportMessages, ExportedFileRestoresEveryMessage) {
     TempDir dir;
     auto original = vx::NewProjectState();

@@ -125,9 +125,10 @@ TEST(RichTextToHTML, ProducesTheExactTagSequence) {
 // Readings of rules that could be taken either way; these are the decided ones.
 TEST(RichTextToHTML, FollowsTheDecidedReadings) {
     const HtmlCase cases[] = {
-        {"a tab inside a link does not count as one of its characters",
-         Doc("\\pard www.ab\\tab .com x\\par"),
-         "<p>" + kF + "<a href=\"www.ab.com\">www.ab\t.com</a> x</font></p>\r\n"},
+        {"a tab ends the word of a link", Doc("\\pard www.ab\\tab .com x\\par"),
+         "<p>" + kF + "<a href=\"www.ab\">www.ab</a>\t.com x</font></p>\r\n"},
+        {"a tab is no blank: the word after it is no link", Doc("\\pard a\\tab www.ab.com\\par"),
+         "<p>" + kF + "a\twww.ab.com</font></p>\r\n"},
         {"only the parameter \"0\" turns bold off", Doc("\\pard\\b00 A\\par"),
          "<p>" + kF + "<b>A</b></font></p>\r\n"},
         {"ul with any parameter underlines", Doc("\\pard\\ul0 A\\par"),
@@ -210,8 +211,8 @@ TEST(RichTextToPlainText, KeepsTextAndParagraphBreaks) {
         {"each par separates", Doc("\\pard A\\par B\\par"), "A\r\nB"},
         {"empty paragraphs", Doc("\\pard A\\par\\par\\par B\\par"), "A\r\n\r\n\r\nB"},
         {"leading empty paragraph", Doc("\\pard\\par A"), "\r\nA"},
-        {"font table, bullets, tabs and destinations add nothing",
-         Doc("{\\*\\generator X 1.0;}\\pard{\\pntext\\f0\\'B7\\tab}A\\tab B\\par"), "AB"},
+        {"font table, bullets and destinations add nothing; a tab is a tab",
+         Doc("{\\*\\generator X 1.0;}\\pard{\\pntext\\f0\\'B7\\tab}A\\tab B\\par"), "A\tB"},
         {"characters", Doc("\\pard \\'e9\\u8364?\\\\\\{\\}x\\par"), "\u00e9\u20ac\\{}x"},
         {"unicode after a paragraph break", Doc("\\pard A\\par\\u8364?"), "A\r\n\u20ac"},
         {"CR LF between RTF lines is dropped", Doc("\\pard A\r\nB\r\n\\par"), "AB"},
@@ -228,13 +229,15 @@ TEST(PlainTextToRichText, WritesTheFixedFrame) {
 }
 
 TEST(PlainTextToRichText, TextSurvivesTheRoundTrip) {
-    // Markup characters are escaped, characters outside the code page are
-    // written as "\u", lone line breaks of other systems count as breaks.
+    // Markup characters are escaped, tabs written as "\tab", characters
+    // outside the code page as "\u", lone line breaks of other systems count
+    // as breaks.
     const std::u16string texts[] = {
         u"C:\\Program Files\\{App}",
         u"caf\u00e9 \u20ac \u2019quoted\u2019",
         u"\u041f\u0440\u0438\u0432\u0435\u0442 \U0001F600",
         u"a\r\n\r\nb",
+        u"\tName:\tvalue\t",
         u"%SoftwareName% <1> & \"2\"",
     };
     for (const auto& text : texts)

@@ -22,15 +22,22 @@ const std::vector<std::string> kSeeds = {
     "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
     "\\fi-720\\li720\\cf2\\i One\\i0\\par{\\pntext\\f1\\'B7\\tab}Two http://x.org/\\par"
     "\\pard\\qr\\plain\\fs24 caf\\'e9 \\u8364? <&>\\tab end\\par}",
+    // As word processors write: style sheet, list text, substitutes, fields.
+    "{\\rtf1\\ansi\\deff4{\\fonttbl{\\f4\\froman Liberation Serif{\\*\\falt Times};}}"
+    "{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}\\pard\\plain{\\listtext\\pard\\plain "
+    "\\u8226\\'95\\tab}\\ls1 \\fi-360{\\loch M\\u252\\'fcller\\uc2\\u8217\\'92\\'92s}\\par "
+    "{\\pard \\fi0 pre\\u8211-dash\\~x\\_y\\line www.a.b\\rquote s {\\field{\\*\\fldinst{HYPERLINK "
+    "\"http://x.org/\"}}{\\fldrslt{\\ul me@x.org}}}\\par}}",
 };
 
 const std::vector<std::string> kPieces = {
-    "\\par",  "\\pard", "\\pntext",    "{\\*",    "\\'",       "\\'4",  "\\u",
-    "\\u-1?", "\\f",    "\\f1",        "\\fs",    "\\fonttbl", "\\red", "\\blue",
-    "\\cf1",  "\\fi-1", "\\b",         "\\b0",    "\\plain",   "\\qc",  "\\deflang1033",
-    "\\tab",  "{",      "}",           "%",       "@",         "www.",  "http://",
-    " ",      "\\",     "99999999999", "-",       ";",         "\r\n",  "\xe9",
-    "\x80",   "<",      "\\ul",        "\\ulnone"};
+    "\\par", "\\pard", "\\pntext", "{\\*", "\\'", "\\'4", "\\u", "\\u-1?", "\\f", "\\f1", "\\fs",
+    "\\fonttbl", "\\red", "\\blue", "\\cf1", "\\fi-1", "\\b", "\\b0", "\\plain", "\\qc",
+    "\\deflang1033", "\\tab", "{", "}", "%", "@", "www.", "http://", " ", "\\", "99999999999", "-",
+    ";", "\r\n", "\xe9", "\x80", "<", "\\ul", "\\ulnone",
+    // What word processors write.
+    "\\uc2", "\\uc0", "\\line", "\\~", "\\_", "\\listtext", "\\tab}", "\\stylesheet", "\\rquote",
+    "\\fi-360"};
 
 std::string Mutate(std::string text, std::mt19937& rng) {
     auto pick = [&](std::size_t n) {

@@ -6,6 +6,8 @@
 #include "tests/ui/FakePageShell.h"
 #include "tests/ui/WindowSnapshot.h"
 
+#include "tests/ui/Child.h"
+#include "tests/ui/ModalAnswers.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/information/BuildInfoPage.h"
 #include "ui/information/IconErrorForm.h"
@@ -27,6 +29,8 @@
 #include <fstream>
 #include <functional>
 
+using vxtest::Child;
+
 namespace {
 
 QString Q(std::u16string_view text) {
@@ -36,32 +40,9 @@ QString Q(std::u16string_view text) {
 // The page size the main window's notebook gives a page.
 constexpr QSize kPageSize(452, 340);
 
-template <typename T> T* Child(QWidget& page, const char* name) {
-    T* widget = page.findChild<T*>(name);
-    if (!widget)
-        qFatal("no widget named %s", name);
-    return widget;
-}
-
 void WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path.toStdString(), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// Runs inspect on the next modal dialog that opens, then closes it.
-void HandleNextModal(std::function<void(QWidget*)> inspect) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        inspect(modal);
-        modal->close();
-    });
-    timer->start();
 }
 
 } // namespace
@@ -290,7 +271,7 @@ private slots:
         for (const QString& bad : {large, notIcon}) {
             vx::FileDialogs::QueueFileName(bad.toStdString());
             bool shown = false;
-            HandleNextModal([&shown](QWidget* modal) {
+            vxtest::AnswerNextModal([&shown](QWidget* modal) {
                 shown = modal->objectName() == "TIconErrorForm";
                 QCOMPARE(modal->windowTitle(), QString("Incompatible Icon"));
             });

@@ -1,8 +1,9 @@
 #pragma once
-// Answering the program's own modal dialogs from a test: a timer looks for
+// Answering the program's own modal windows from a test: a timer looks for
 // the active modal window while the code under test runs its event loop.
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 
@@ -26,5 +27,27 @@ private:
     std::function<void(QWidget*)> act_;
     QTimer timer_;
 };
+
+// Calls act once, on the next modal window that comes up. A window act leaves
+// open (a failed check returns early) is then closed, so nothing hangs.
+inline void AnswerNextModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(2);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+        if (modal->isVisible()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    });
+    timer->start();
+}
 
 } // namespace vxtest

@@ -1,6 +1,7 @@
 // The package properties dialog and the two questions asked while packages
 // are added: layouts, the rules of their buttons and what they hand back.
 
+#include "tests/ui/ModalAnswers.h"
 #include "tests/ui/WindowSnapshot.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/packages/InvalidPackageErrorForm.h"
@@ -25,11 +26,7 @@ namespace {
 // Runs the dialog modally; act is called once it is shown. A dialog that act
 // leaves open (a failed check returns early) is rejected, so nothing hangs.
 int RunModal(QDialog& dialog, std::function<void()> act) {
-    QTimer::singleShot(0, &dialog, [&dialog, act] {
-        act();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
+    vxtest::AnswerNextModal([act](QWidget*) { act(); });
     return dialog.exec();
 }
 

@@ -3,6 +3,8 @@
 
 #include "tests/ui/WindowSnapshot.h"
 
+#include "tests/ui/Child.h"
+#include "tests/ui/ModalAnswers.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/information/NewDirectoryListBox.h"
@@ -21,35 +23,15 @@
 
 #include <functional>
 
-namespace {
+using vxtest::Child;
 
-template <typename T> T* Child(QWidget& form, const char* name) {
-    T* widget = form.findChild<T*>(name);
-    if (!widget)
-        qFatal("no widget named %s", name);
-    return widget;
-}
+namespace {
 
 QStringList Entries(const QListWidget* list) {
     QStringList names;
     for (int row = 0; row < list->count(); ++row)
         names << list->item(row)->text();
     return names;
-}
-
-// Runs action on the folder dialog once it is shown modally.
-void OnceShown(std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != "TSelectFolderForm")
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
 }
 
 } // namespace
@@ -162,7 +144,7 @@ private slots:
 
     void dialogReturnsTheTypedPathOnOk() {
         std::string path = root.toStdString();
-        OnceShown([this](QWidget* form) {
+        vxtest::AnswerNextModal([this](QWidget* form) {
             auto* edit = Child<QLineEdit>(*form, "txtDir");
             QCOMPARE(edit->text(), root);
             QVERIFY(edit->hasFocus());
@@ -177,7 +159,7 @@ private slots:
 
     void dialogCancelKeepsThePath() {
         std::string path = "/kept";
-        OnceShown([](QWidget* form) { QTest::keyClick(form, Qt::Key_Escape); });
+        vxtest::AnswerNextModal([](QWidget* form) { QTest::keyClick(form, Qt::Key_Escape); });
         QVERIFY(!vx::SelectFolderDialog(nullptr, "msg", path));
         QCOMPARE(path, std::string("/kept"));
     }

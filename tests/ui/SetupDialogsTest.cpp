@@ -5,6 +5,7 @@
 #include "project/DefaultTexts.h"
 #include "tests/ui/DeviceHtml.h"
 #include "tests/ui/FakePageShell.h"
+#include "tests/ui/ModalAnswers.h"
 #include "tests/ui/WindowSnapshot.h"
 #include "texts/RTF2HTML.h"
 #include "ui/texts/DeviceElements.h"
@@ -39,10 +40,9 @@ void MoveOnto(QWidget* widget, QPoint at = {}) {
 
 // Answers the modal caption editor once it runs: types, then OK or Cancel.
 void AnswerCaptionEditor(const QString& typed, bool ok, int* position) {
-    QTimer::singleShot(0, [=] {
-        auto* editor = qobject_cast<vx::TDialogEditorForm*>(QApplication::activeModalWidget());
-        if (!editor)
-            return;
+    vxtest::AnswerNextModal([=](QWidget* modal) {
+        auto* editor = qobject_cast<vx::TDialogEditorForm*>(modal);
+        QVERIFY(editor);
         *position = editor->Position();
         auto* text = editor->findChild<QTextEdit*>("txtCurMessage");
         QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);

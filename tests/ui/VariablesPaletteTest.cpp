@@ -4,6 +4,7 @@
 
 #include "tests/ui/WindowSnapshot.h"
 
+#include "tests/ui/Child.h"
 #include "ui/texts/FloatingWindow.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QtTest>
 
 #include <functional>
+
+using vxtest::Child;
 
 namespace {
 
@@ -78,21 +81,22 @@ private slots:
 
     void ownersGetTheTwoVariablesAndCancel() {
         QCOMPARE(palette->Variables(), QStringList({"%CompanyName%", "%SoftwareName%"}));
-        QCOMPARE(palette->CloseButton()->text(), QString("&Cancel"));
+        QCOMPARE(Child<QPushButton>(*palette, "FCloseButton")->text(), QString("&Cancel"));
         QCOMPARE(palette->font(), owner->font());
         QVERIFY(palette->windowFlags() & Qt::Popup);
-        QCOMPARE(palette->CloseButton()->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(Child<QPushButton>(*palette, "FCloseButton")->focusPolicy(), Qt::NoFocus);
         // A second owner (the caption editor) copies the first one's items.
         vx::TFloatingVariables copy(owner.get());
-        QCOMPARE(copy.CloseButton()->text(), QString("&Close"));
+        QCOMPARE(Child<QPushButton>(copy, "FCloseButton")->text(), QString("&Close"));
         copy.SetVariables(palette->Variables());
         QCOMPARE(copy.Variables(), palette->Variables());
     }
 
     void escapeDismissesWithoutAChoice() {
         WhilePoppedUp(*palette, [this] {
-            QTest::keyClick(palette->List(), Qt::Key_Down); // highlighted, not chosen
-            QTest::keyClick(palette->List(), Qt::Key_Escape);
+            QTest::keyClick(Child<QListWidget>(*palette, "FList"),
+                            Qt::Key_Down); // highlighted, not chosen
+            QTest::keyClick(Child<QListWidget>(*palette, "FList"), Qt::Key_Escape);
         });
         QVERIFY(!palette->Popup());
         QVERIFY(!palette->isVisible());
@@ -100,7 +104,8 @@ private slots:
 
     void clickOutsideDismissesWithoutAChoice() {
         WhilePoppedUp(*palette, [this] {
-            QTest::mouseMove(palette->List()->viewport(), CenterOfItem(palette->List(), 1));
+            QTest::mouseMove(Child<QListWidget>(*palette, "FList")->viewport(),
+                             CenterOfItem(Child<QListWidget>(*palette, "FList"), 1));
             ClickOnWindow(owner.get(), QPoint(290, 190));
         });
         QVERIFY(!palette->Popup());
@@ -109,8 +114,8 @@ private slots:
 
     void buttonDismissesWithoutAChoice() {
         WhilePoppedUp(*palette, [this] {
-            palette->List()->setCurrentRow(0);
-            ClickOnWindow(palette->CloseButton(), QPoint(5, 5));
+            Child<QListWidget>(*palette, "FList")->setCurrentRow(0);
+            ClickOnWindow(Child<QPushButton>(*palette, "FCloseButton"), QPoint(5, 5));
         });
         QVERIFY(!palette->Popup());
     }
@@ -119,7 +124,7 @@ private slots:
         edit->setText("\\Apps\\");
         edit->setCursorPosition(6);
         WhilePoppedUp(*palette, [this] {
-            QListWidget* list = palette->List();
+            QListWidget* list = Child<QListWidget>(*palette, "FList");
             QTest::mouseMove(list->viewport(), CenterOfItem(list, 1));
             ClickOnWindow(list->viewport(), CenterOfItem(list, 1));
         });
@@ -141,7 +146,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         WhilePoppedUp(*palette, [this, key, modifiers] {
-            QListWidget* list = palette->List();
+            QListWidget* list = Child<QListWidget>(*palette, "FList");
             QVERIFY(list->hasFocus());
             QVERIFY(list->selectedItems().isEmpty()); // each popup starts with no selection
             QTest::keyClick(list, Qt::Key_Down);
@@ -154,16 +159,16 @@ private slots:
 
     void returnWithoutHighlightChoosesNothing() {
         WhilePoppedUp(*palette, [this] {
-            QTest::keyClick(palette->List(), Qt::Key_Return);
+            QTest::keyClick(Child<QListWidget>(*palette, "FList"), Qt::Key_Return);
             QVERIFY(palette->isVisible());
-            QTest::keyClick(palette->List(), Qt::Key_Escape);
+            QTest::keyClick(Child<QListWidget>(*palette, "FList"), Qt::Key_Escape);
         });
         QVERIFY(!palette->Popup());
     }
 
     void twoItemsShowTwoRowsAndFitTheWidestItem() {
         WhilePoppedUp(*palette, [this] {
-            QListWidget* list = palette->List();
+            QListWidget* list = Child<QListWidget>(*palette, "FList");
             QVERIFY(!list->verticalScrollBar()->isVisible());
             for (int row = 0; row < list->count(); ++row) {
                 // Each item is shown whole: nothing scrolled away or cut off.
@@ -173,10 +178,12 @@ private slots:
                         list->fontMetrics().horizontalAdvance(list->item(row)->text()));
             }
             const int frame = vx::TFloatingWindow::FrameHeight();
-            QCOMPARE(palette->height(),
-                     2 * list->sizeHintForRow(0) + 4 * frame + palette->CloseButton()->height());
-            QVERIFY(palette->rect().contains(palette->CloseButton()->geometry()));
-            QVERIFY(palette->CloseButton()->width() >= palette->CloseButton()->sizeHint().width());
+            QCOMPARE(palette->height(), 2 * list->sizeHintForRow(0) + 4 * frame +
+                                            Child<QPushButton>(*palette, "FCloseButton")->height());
+            QVERIFY(
+                palette->rect().contains(Child<QPushButton>(*palette, "FCloseButton")->geometry()));
+            QVERIFY(Child<QPushButton>(*palette, "FCloseButton")->width() >=
+                    Child<QPushButton>(*palette, "FCloseButton")->sizeHint().width());
             vxtest::SaveWindowSnapshot(palette, "TFloatingVariables");
             QTest::keyClick(list, Qt::Key_Escape);
         });
@@ -189,10 +196,10 @@ private slots:
             many << QString("%Variable%1%").arg(i);
         palette->SetVariables(many);
         WhilePoppedUp(*palette, [this] {
-            QListWidget* list = palette->List();
+            QListWidget* list = Child<QListWidget>(*palette, "FList");
             QCOMPARE(palette->height(), 8 * list->sizeHintForRow(0) +
                                             4 * vx::TFloatingWindow::FrameHeight() +
-                                            palette->CloseButton()->height());
+                                            Child<QPushButton>(*palette, "FCloseButton")->height());
             QVERIFY(list->verticalScrollBar()->isVisible());
             QTest::keyClick(list, Qt::Key_Escape);
         });
@@ -216,7 +223,7 @@ private slots:
                                                                           .arg(palette->y())
                                                                           .arg(palette->width())
                                                                           .arg(palette->height())));
-            QTest::keyClick(palette->List(), Qt::Key_Escape);
+            QTest::keyClick(Child<QListWidget>(*palette, "FList"), Qt::Key_Escape);
         });
         palette->Popup();
     }
@@ -229,7 +236,7 @@ private slots:
         QCursor::setPos(owner->mapToGlobal(QPoint(100, 150)));
         WhilePoppedUp(*palette, [this, button] {
             QCOMPARE(palette->pos(), button->mapToGlobal(QPoint(0, button->height())));
-            QTest::keyClick(palette->List(), Qt::Key_Escape);
+            QTest::keyClick(Child<QListWidget>(*palette, "FList"), Qt::Key_Escape);
         });
         QString variable;
         QVERIFY(!vx::PickVariableFrom(*palette, button, variable));
@@ -241,7 +248,7 @@ private slots:
         const int fh = vx::TFloatingWindow::FrameHeight();
         WhilePoppedUp(*palette, [this, mouse, fw, fh] {
             QCOMPARE(palette->pos(), QPoint(mouse.x() - 4 * fw, mouse.y() - 3 * fh));
-            QTest::keyClick(palette->List(), Qt::Key_Escape);
+            QTest::keyClick(Child<QListWidget>(*palette, "FList"), Qt::Key_Escape);
         });
         QVERIFY(!vx::PickVariableFrom(*palette, button, variable));
     }

@@ -36,10 +36,7 @@ int RunUnattendedBuild(const std::string& projectPath, BuildProgress& progress,
                       MsgIcon::Warning);
         return kExitNothingToBuild;
     }
-    // A relative output directory (the window always stores an absolute one)
-    // lies beside the project file, not wherever the command was started.
-    if (project.OutputDir.front() != '/')
-        project.OutputDir = ProjectFolderOf(projectPath) + project.OutputDir;
+    project.OutputDir = OutputFolderBesideProject(projectPath, project.OutputDir);
     progress.ShowBuildPage();
     return BuildSetup(project, progress, false, options) == BuildResult::Ok ? kExitBuilt
                                                                             : kExitBuildFailed;

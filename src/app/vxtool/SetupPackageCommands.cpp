@@ -6,6 +6,7 @@
 #include "format/SetupPackageFormat.h"
 #include "project/CodePage.h"
 #include "project/SystemFuncs.h"
+#include "runtimes/RuntimeImage.h"
 
 #include <cstdio>
 #include <string>
@@ -18,7 +19,24 @@ using format::FormatError;
 struct PackageContents {
     format::SetupData data;
     std::vector<std::uint32_t> blockCounts;
+    bool imageKnown = false; // the runtime image in front of the setup data was recognised
+    runtimes::RuntimeImageInfo image;
 };
+
+// The runtime image: the bytes before the setup data (runtime images are tens
+// of kilobytes; a larger claim is not read).
+void ReadRuntimeImage(format::FileSource& source, PackageContents& in) {
+    if (in.data.SetupDataOffset > (16u << 20))
+        return;
+    std::vector<std::uint8_t> image(in.data.SetupDataOffset);
+    in.imageKnown = source.Seek(0) && source.ReadExact(image.data(), image.size()) &&
+                    runtimes::ReadRuntimeImageInfo(image.data(), image.size(), in.image);
+}
+
+std::string ImageKind(const PackageContents& in) {
+    return in.image.kind == runtimes::RuntimeImageKind::DeviceRuntime ? "device runtime"
+                                                                      : "device emulator image";
+}
 
 std::string Utf8(const std::u16string& text) {
     return WideToUtf8(text);
@@ -54,6 +72,11 @@ std::string PackageWhere(std::size_t i, const format::PackageRecord& r) {
 void PrintPlain(const PackageContents& in) {
     const auto& d = in.data;
     std::printf("Setup data offset: %u\n", d.SetupDataOffset);
+    if (in.imageKnown)
+        std::printf("Runtime image: %s %s, %s\n", in.image.processor.c_str(),
+                    in.image.platform.c_str(), runtimes::RuntimeImageKindText(in.image.kind));
+    else
+        std::printf("Runtime image: not recognised\n");
     std::printf("Software name: %s\n", Utf8(d.SoftwareName).c_str());
     std::printf("Company name: %s\n", Utf8(d.CompanyName).c_str());
     std::printf("Install directory: %s\n", Utf8(d.InstallDir).c_str());
@@ -79,6 +102,12 @@ void PrintPlain(const PackageContents& in) {
 void PrintJson(const PackageContents& in) {
     const auto& d = in.data;
     std::printf("{\n  \"setupDataOffset\": %u,\n", d.SetupDataOffset);
+    if (in.imageKnown)
+        std::printf("  \"runtimeImage\": {\"processor\": %s, \"platform\": %s, \"kind\": %s},\n",
+                    JsonQuote(in.image.processor).c_str(), JsonQuote(in.image.platform).c_str(),
+                    JsonQuote(ImageKind(in)).c_str());
+    else
+        std::printf("  \"runtimeImage\": null,\n");
     std::printf("  \"softwareName\": %s,\n", JsonQuote(Utf8(d.SoftwareName)).c_str());
     std::printf("  \"companyName\": %s,\n", JsonQuote(Utf8(d.CompanyName)).c_str());
     std::printf("  \"installDir\": %s,\n", JsonQuote(Utf8(d.InstallDir)).c_str());
@@ -125,6 +154,7 @@ int RunShowContents(const std::vector<std::string>& args) {
             return Fault(path, PackageWhere(i, in.data.Packages[i]), e);
         in.blockCounts.push_back(reader.BlockCount());
     }
+    ReadRuntimeImage(source, in);
     json ? PrintJson(in) : PrintPlain(in);
     return 0;
 }

@@ -37,14 +37,28 @@ QLabel* AddPageHeading(QBoxLayout* layout, QWidget* page, const char* titleName,
     texts->addWidget(messageLabel);
     texts->addStretch();
 
-    auto* pictureLabel = new QLabel(page);
-    pictureLabel->setPixmap(picture);
-    pictureLabel->setAlignment(Qt::AlignTop | Qt::AlignRight);
     auto* row = new QHBoxLayout;
     row->addLayout(texts, 1);
-    row->addWidget(pictureLabel, 0, Qt::AlignTop);
+    if (!picture.isNull()) {
+        auto* pictureLabel = new QLabel(page);
+        pictureLabel->setPixmap(picture);
+        pictureLabel->setAlignment(Qt::AlignTop | Qt::AlignRight);
+        row->addWidget(pictureLabel, 0, Qt::AlignTop);
+    }
     layout->addLayout(row);
     return messageLabel;
+}
+
+QLabel* BoldLabel(QWidget* parent, const char* objectName, const QString& text,
+                  int pointSizeDelta) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(objectName));
+    QFont font = label->font();
+    font.setBold(true);
+    if (pointSizeDelta != 0)
+        font.setPointSize(font.pointSize() + pointSizeDelta);
+    label->setFont(font);
+    return label;
 }
 
 void AddSectionHeading(QBoxLayout* layout, QWidget* page, const char* name, const QString& text) {
@@ -87,7 +101,7 @@ void FixDialogSize(QDialog* dialog, const QSize& size) {
 }
 
 QPixmap UiPicture(const QString& name) {
-    return QPixmap(QStringLiteral(":/veltrix/ui/") + name + QStringLiteral(".png"));
+    return QPixmap(QStringLiteral(":/veltrix/pictures/") + name + QStringLiteral(".png"));
 }
 
 } // namespace vx

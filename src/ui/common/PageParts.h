@@ -16,11 +16,17 @@ class QWidget;
 
 namespace vx {
 
-// Adds the title row and the message under it to layout. The labels get the
-// object names given; returns the message label.
+// Adds the page's heading to layout: its title (bold, one and a half times
+// the page's font) and the word-wrapped message under it, with the page's
+// picture, when it has one, on the right. The labels get the object names
+// given; returns the message label.
 QLabel* AddPageHeading(QBoxLayout* layout, QWidget* page, const char* titleName,
                        const QString& title, const char* messageName, const QString& message,
-                       const QPixmap& picture);
+                       const QPixmap& picture = {});
+
+// A bold label, pointSizeDelta points larger than the parent's font.
+QLabel* BoldLabel(QWidget* parent, const char* objectName, const QString& text = {},
+                  int pointSizeDelta = 0);
 
 // A bold heading followed by a horizontal rule; the label gets the object name.
 void AddSectionHeading(QBoxLayout* layout, QWidget* page, const char* name, const QString& text);
@@ -38,7 +44,9 @@ void ShowAsReadOnly(QLineEdit* edit);
 // (no minimise or maximise), as the desktop shows a fixed dialog.
 void FixDialogSize(QDialog* dialog, const QSize& size);
 
-// A picture of the program's own resources (":/veltrix/ui/...").
+// One of the program's own pictures by its name under src/ui/common/pictures
+// ("drive-hard", "shell/glyph-save"). The SVG there is the source; the build
+// makes the PNG the program carries.
 QPixmap UiPicture(const QString& name);
 
 } // namespace vx

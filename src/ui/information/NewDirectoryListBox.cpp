@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -64,8 +63,6 @@ bool TNewDirectoryListBox::SetDirectory(const QString& directory) {
         return false;
     FDirectory = clean;
     Rebuild();
-    if (FDirLabel)
-        FDirLabel->setText(FDirectory);
     if (FDriveCombo)
         FDriveCombo->SelectVolumeOf(FDirectory);
     emit Changed();

@@ -4,8 +4,6 @@
 
 #include <QListWidget>
 
-class QLabel;
-
 namespace vx {
 
 class TNewDriveComboBox;
@@ -21,12 +19,11 @@ public:
     explicit TNewDirectoryListBox(QWidget* parent);
 
     QString Directory() const { return FDirectory; }
-    // Rebuilds the entries, shows the path in the label, selects its volume in
+    // Rebuilds the entries, selects its volume in
     // the linked drive list and raises Changed. A folder that does not exist
     // is refused (false, nothing changes).
     bool SetDirectory(const QString& directory);
 
-    void SetDirLabel(QLabel* label) { FDirLabel = label; }
     void SetDriveCombo(TNewDriveComboBox* drives) { FDriveCombo = drives; }
 
     // The folder an entry stands for.
@@ -43,7 +40,6 @@ private:
     void AddEntry(const QString& name, const QString& path, int level, const char* picture);
 
     QString FDirectory;
-    QLabel* FDirLabel = nullptr;
     TNewDriveComboBox* FDriveCombo = nullptr;
 };
 

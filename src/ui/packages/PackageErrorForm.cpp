@@ -1,5 +1,6 @@
 #include "ui/packages/PackageErrorForm.h"
 
+#include "ui/common/PageParts.h"
 #include "ui/packages/ProcessorList.h"
 
 #include <QApplication>
@@ -14,15 +15,6 @@ namespace vx {
 namespace {
 
 constexpr int kClientWidth = 433;
-
-QLabel* BoldLabel(const QString& text, const char* objectName, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(objectName));
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
 
 } // namespace
 
@@ -72,7 +64,7 @@ void TPackageErrorForm::AddProcessorRow() {
     cmbProcessors->setObjectName(QStringLiteral("cmbProcessors"));
     FillProcessorList(cmbProcessors);
     auto* row = new QHBoxLayout;
-    auto* label = BoldLabel(QStringLiteral("Processor:"), "lblProcessor", this);
+    auto* label = BoldLabel(this, "lblProcessor", QStringLiteral("Processor:"));
     label->setBuddy(cmbProcessors);
     row->addWidget(label);
     row->addWidget(cmbProcessors);
@@ -83,7 +75,7 @@ void TPackageErrorForm::AddProcessorRow() {
 void TPackageErrorForm::AddFileNameRow() {
     auto* rows = new QVBoxLayout;
     rows->setSpacing(2);
-    rows->addWidget(BoldLabel(QStringLiteral("File name:"), "lblFileNameTitle", this));
+    rows->addWidget(BoldLabel(this, "lblFileNameTitle", QStringLiteral("File name:")));
     lblFileName = new QLabel(this);
     lblFileName->setObjectName(QStringLiteral("lblFileName"));
     lblFileName->setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "ui/packages/PackagesEditor.h"
 
+#include "ui/common/PageParts.h"
 #include "ui/packages/PackagePictures.h"
 #include "ui/packages/ProcessorList.h"
 
@@ -37,16 +38,6 @@ template <typename W> W* Named(W* widget, const char* name) {
     return widget;
 }
 
-QLabel* BoldLabel(QWidget* parent, const char* name, int pointSizeDelta = 0) {
-    auto* label = Named(new QLabel(parent), name);
-    QFont font = label->font();
-    font.setBold(true);
-    if (pointSizeDelta != 0)
-        font.setPointSize(font.pointSize() + pointSizeDelta);
-    label->setFont(font);
-    return label;
-}
-
 QToolButton* DefaultButton(QWidget* parent, const char* name, const QString& hint) {
     auto* button = Named(new QToolButton(parent), name);
     button->setAutoRaise(true);
@@ -69,7 +60,7 @@ void TPackagesEditorForm::CreateControls() {
     imgPackageEditor = Named(new QLabel(this), "imgPackageEditor");
     imgPackageEditor->setPixmap(PackagePicture(48));
     imgPackageEditor->setGeometry(kMargin, kMargin, 48, 48);
-    lblPackageEditor = BoldLabel(this, "lblPackageEditor", 3);
+    lblPackageEditor = BoldLabel(this, "lblPackageEditor", {}, 3);
     lblPackageEditor->move(72, 26);
 
     lblPackInfo = BoldLabel(this, "lblPackInfo");

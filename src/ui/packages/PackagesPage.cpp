@@ -1,12 +1,13 @@
 #include "ui/packages/PackagesPage.h"
 
 #include "builder/BuildChecks.h"
-#include "packages/PackageIdentification.h"
 #include "project/CodePage.h"
+#include "project/PathFuncs.h"
 #include "ui/common/DroppedFiles.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/PageParts.h"
+#include "ui/common/WaitCursor.h"
 #include "ui/common/WindowProgress.h"
 #include "ui/packages/InvalidPackageErrorForm.h"
 #include "ui/packages/PackagePictures.h"
@@ -52,17 +53,6 @@ public:
 
 TPACKAGEFILE& PackageOf(QTreeWidgetItem* row) {
     return static_cast<PackageRow*>(row)->package;
-}
-
-// The path's parts as the list shows them: the bare name, and the folder
-// with its trailing separator.
-std::string BareName(const std::string& path) {
-    const auto cut = path.find_last_of('/');
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-std::string FolderOf(const std::string& path) {
-    const auto cut = path.find_last_of('/');
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
 QString ProcessorCell(TPackageProcessor code) {
@@ -113,14 +103,6 @@ private:
 };
 
 // The hourglass for a short command without progress.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 // The two questions of one Add command: made at their first use, freed when
@@ -226,11 +208,11 @@ QTreeWidgetItem* TPackagesPage::MakeRow(TPACKAGEFILE& package) const {
     auto* row = new PackageRow(package);
     row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     row->setIcon(colFileName, rowIcon_);
-    row->setText(colFileName, QString::fromStdString(BareName(package.FileName)));
+    row->setText(colFileName, QString::fromStdString(ExtractFileName(package.FileName)));
     row->setText(colComponentName, QString::fromStdU16String(package.ComponentName));
     row->setText(colProcessor, ProcessorCell(package.Processor));
     row->setTextAlignment(colProcessor, Qt::AlignCenter);
-    row->setText(colSourcePath, QString::fromStdString(FolderOf(package.FileName)));
+    row->setText(colSourcePath, QString::fromStdString(ExtractFilePath(package.FileName)));
     row->setCheckState(colFileName, package.InstallByDefault ? Qt::Checked : Qt::Unchecked);
     return row;
 }
@@ -311,8 +293,8 @@ TPackagesPage::AddResult TPackagesPage::AddPackage(const std::string& file, AddS
                                 MsgIcon::Error);
         return AddResult::OutOfMemory;
     }
-    const bool identified =
-        IdentifyPackage(file, package->DetectedName, package->DetectedProcessor);
+    package->FileName = file;
+    const bool identified = IdentifyPackageFile(*package);
     if (!identified || package->DetectedProcessor == ppInvalid) {
         // Ask whether to include it, and for which processor.
         TPackageErrorForm* question = nullptr;
@@ -329,21 +311,15 @@ TPackagesPage::AddResult TPackagesPage::AddPackage(const std::string& file, AddS
         question->SetProcessor(FProcessorFilter);
         if (question->exec() != QDialog::Accepted)
             return AddResult::Skipped;
-        if (!identified) {
-            package->DetectedName = Utf8ToWide(BareName(file));
-            package->DetectedProcessor = ppInvalid;
-        }
         package->Processor = question->Processor();
         package->ManualProcessor = 1;
     } else {
         package->Processor = package->DetectedProcessor;
         package->ManualProcessor = 0;
     }
-    package->FileName = file;
     package->ComponentName = package->DetectedName;
     package->UseSetupDir = 1;
     package->InstallByDefault = 1;
-    package->Identified = 1;
     TPACKAGEFILE& record = *package;
     project.Packages.push_back(std::move(package));
     if (session.shown && Passes(record))

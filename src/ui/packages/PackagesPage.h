@@ -47,7 +47,6 @@ public:
     // The processor filter (0 All to 5 X86), kept across New and Open.
     // Choosing another filter lists the packages again.
     void SetProcessorFilter(TPackageProcessor filter);
-    TPackageProcessor ProcessorFilter() const { return FProcessorFilter; }
 
     // The properties dialog, created once and reused.
     TPackagesEditorForm& PackagesEditor() { return *editor_; }

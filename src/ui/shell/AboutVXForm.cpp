@@ -1,6 +1,7 @@
 #include "ui/shell/AboutVXForm.h"
 
 #include "project/SystemFuncs.h"
+#include "ui/common/PageParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,7 +44,7 @@ TAboutVXForm::TAboutVXForm(QWidget* parent) : QDialog(parent) {
 
     auto* picture = new QLabel(this);
     picture->setObjectName("imgProduct");
-    picture->setPixmap(QPixmap(":/veltrix/shell/about-product.png"));
+    picture->setPixmap(UiPicture("shell/about-product"));
     picture->setFixedSize(48, 48);
 
     auto* name = new QLabel(tr("Veltrix 1.1.0.3"), this);

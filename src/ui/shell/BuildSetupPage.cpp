@@ -1,8 +1,9 @@
 #include "ui/shell/BuildSetupPage.h"
 
+#include "ui/common/PageParts.h"
+
 #include <QGridLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -18,44 +19,23 @@ std::size_t RowOf(TBuildStep step) {
 
 } // namespace
 
-QWidget* PageHeading(const QString& title, const QString& text, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* titleLabel = new QLabel(title, box);
-    QFont bold = titleLabel->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.25);
-    titleLabel->setFont(bold);
-    auto* textLabel = new QLabel(text, box);
-    textLabel->setWordWrap(true);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 6);
-    layout->addWidget(titleLabel);
-    layout->addWidget(textLabel);
-    return box;
-}
-
 TBuildSetupPage::TBuildSetupPage(PageShell& shell, QWidget* parent) : WizardPage(shell, parent) {
     setObjectName("pgBuildSetup");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageHeading(tr("Building Setup..."),
-                                  tr("Please wait while Veltrix generates your setup packages in "
-                                     "the output directory..."),
-                                  this));
-    lblBuildSetup = new QLabel(this);
-    lblBuildSetup->setObjectName("lblBuildSetup");
-    QFont bold = lblBuildSetup->font();
-    bold.setBold(true);
-    lblBuildSetup->setFont(bold);
+    AddPageHeading(layout, this, "lblBuildSetupTitle", tr("Building Setup..."), "lblBuildSetupMsg",
+                   tr("Please wait while Veltrix generates your setup packages in the output "
+                      "directory..."));
+    lblBuildSetup = BoldLabel(this, "lblBuildSetup");
     layout->addWidget(lblBuildSetup);
     layout->addSpacing(8);
 
     imgSetupBuildDoing = new QLabel(this);
     imgSetupBuildDoing->setObjectName("imgSetupBuildDoing");
-    imgSetupBuildDoing->setPixmap(QPixmap(":/veltrix/shell/build-doing.png"));
+    imgSetupBuildDoing->setPixmap(UiPicture("shell/build-doing"));
     imgSetupBuildDoing->hide();
     imgSetupBuildDone = new QLabel(this);
     imgSetupBuildDone->setObjectName("imgSetupBuildDone");
-    imgSetupBuildDone->setPixmap(QPixmap(":/veltrix/shell/build-done.png"));
+    imgSetupBuildDone->setPixmap(UiPicture("shell/build-done"));
     imgSetupBuildDone->hide();
 
     auto* rows = new QGridLayout;
@@ -112,9 +92,8 @@ TBuildSetupPage::RowLook TBuildSetupPage::Look(TBuildStep step) const {
 TSetupInfoPage::TSetupInfoPage(PageShell& shell, QWidget* parent) : WizardPage(shell, parent) {
     setObjectName("pgSetupInfo");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageHeading(tr("Setup Information"),
-                                  tr("The following list shows information about the last build."),
-                                  this));
+    AddPageHeading(layout, this, "lblSetupInfoTitle", tr("Setup Information"), "lblSetupInfoMsg",
+                   tr("The following list shows information about the last build."));
     txtSetupInfo = new QPlainTextEdit(this);
     txtSetupInfo->setObjectName("txtSetupInfo");
     txtSetupInfo->setReadOnly(true);
@@ -124,18 +103,6 @@ TSetupInfoPage::TSetupInfoPage(PageShell& shell, QWidget* parent) : WizardPage(s
 
 QWidget* TSetupInfoPage::FirstInput() {
     return txtSetupInfo;
-}
-
-TPlaceholderPage::TPlaceholderPage(PageShell& shell, QWidget* parent, const QString& title)
-    : WizardPage(shell, parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageHeading(title, tr("This page is not available yet."), this));
-    list_ = new QListWidget(this);
-    layout->addWidget(list_, 1);
-}
-
-QWidget* TPlaceholderPage::FirstInput() {
-    return list_;
 }
 
 } // namespace vx

@@ -9,7 +9,6 @@
 #include <array>
 
 class QLabel;
-class QListWidget;
 class QPlainTextEdit;
 
 namespace vx {
@@ -44,20 +43,5 @@ public:
 
     QPlainTextEdit* txtSetupInfo;
 };
-
-// A page still to come: its title, a line saying so, and a list standing for
-// its first input.
-class TPlaceholderPage : public WizardPage {
-    Q_OBJECT
-public:
-    TPlaceholderPage(PageShell& shell, QWidget* parent, const QString& title);
-    QWidget* FirstInput() override;
-
-private:
-    QListWidget* list_;
-};
-
-// A page's heading: bold title and the explaining text under it.
-QWidget* PageHeading(const QString& title, const QString& text, QWidget* parent);
 
 } // namespace vx

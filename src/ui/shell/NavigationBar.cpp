@@ -1,5 +1,7 @@
 #include "ui/shell/NavigationBar.h"
 
+#include "ui/common/PageParts.h"
+
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,7 +55,7 @@ int TNavigationBar::AddGroup(const QString& caption, const QList<QPair<QString, 
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     for (const auto& [text, picture] : items) {
-        auto* item = new QListWidgetItem(QIcon(picture), text, list);
+        auto* item = new QListWidgetItem(QIcon(UiPicture(picture)), text, list);
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
         item->setSizeHint(QSize(132, 80));
     }

@@ -22,7 +22,8 @@ public:
 
     static QColor GroupColour(int group);
 
-    // Adds a group and returns its index; items are (caption, picture path).
+    // Adds a group and returns its index; items are (caption, picture name of
+    // UiPicture).
     int AddGroup(const QString& caption, const QList<QPair<QString, QString>>& items);
 
     int Group() const { return group_; }

@@ -18,7 +18,6 @@ public:
     // Moves path to the top: an entry naming the same file (SamePath) is
     // removed first; a full list loses its last entry.
     void Add(const std::string& path);
-    void Clear() { entries_.clear(); }
     const std::vector<std::string>& Entries() const { return entries_; }
 
     // Reads "Recent File 1", "Recent File 2", ... and stops at the first

@@ -7,6 +7,8 @@
 #include "project/ProjectFile.h"
 #include "project/SystemFuncs.h"
 #include "ui/common/FileDialogs.h"
+#include "ui/common/PageParts.h"
+#include "ui/common/WaitCursor.h"
 #include "ui/common/WindowProgress.h"
 #include "ui/information/BuildInfoPage.h"
 #include "ui/information/MainInfoPage.h"
@@ -28,7 +30,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,20 +63,9 @@ TWizardStep StepOf(int number) {
     return static_cast<TWizardStep>(number);
 }
 
+// A menu or toolbar picture.
 QIcon Glyph(const char* name) {
-    return QIcon(QStringLiteral(":/veltrix/shell/glyph-%1.png").arg(name));
-}
-
-// An hourglass for as long as it lives.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-QString FileNamePart(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).fileName();
+    return QIcon(UiPicture(QStringLiteral("shell/glyph-%1").arg(name)));
 }
 
 } // namespace
@@ -109,7 +99,8 @@ public:
     void ReportError(const std::u16string& text, const std::u16string& detail) override {
         form_.Messages().Show(ErrorWithDetail(text, detail), MsgIcon::Error);
     }
-    void GoToStep(TWizardStep step) override { form_.GoToStep(step, true); }
+    void BuildFailed() override { form_.GoToStep(TWizardStep::MainInformation, true); }
+    void ShowSummary() override { form_.GoToStep(TWizardStep::SetupInformation, true); }
 
 private:
     TVeltrixMainForm& form_;
@@ -459,14 +450,13 @@ void TVeltrixMainForm::CreateNavigationBar() {
     barManager = new TNavigationBar(this);
     barManager->setObjectName("barManager");
     barManager->AddGroup(tr("Project Settings"),
-                         {{tr("Main Information"), ":/veltrix/shell/nav-main.png"},
-                          {tr("Setup Messages"), ":/veltrix/shell/nav-messages.png"},
-                          {tr("Setup Dialogs"), ":/veltrix/shell/nav-dialogs.png"},
-                          {tr("Windows CE Packages"), ":/veltrix/shell/nav-packages.png"}});
-    barManager->AddGroup(tr("Build"),
-                         {{tr("Build Information"), ":/veltrix/shell/nav-buildinfo.png"},
-                          {tr("Build Setup"), ":/veltrix/shell/nav-buildsetup.png"},
-                          {tr("Setup Information"), ":/veltrix/shell/nav-setupinfo.png"}});
+                         {{tr("Main Information"), "shell/nav-main"},
+                          {tr("Setup Messages"), "shell/nav-messages"},
+                          {tr("Setup Dialogs"), "shell/nav-dialogs"},
+                          {tr("Windows CE Packages"), "shell/nav-packages"}});
+    barManager->AddGroup(tr("Build"), {{tr("Build Information"), "shell/nav-buildinfo"},
+                                       {tr("Build Setup"), "shell/nav-buildsetup"},
+                                       {tr("Setup Information"), "shell/nav-setupinfo"}});
     // Dragged, the bar is 60 to 240 wide or collapsed; the Project Manager
     // command hides it (width 0).
     barManager->setMinimumWidth(kBarMinWidth);
@@ -632,21 +622,23 @@ void TVeltrixMainForm::LoadStep(TWizardStep step) {
 
 bool TVeltrixMainForm::CanEnterStep(TWizardStep step) {
     if (step == TWizardStep::BuildSetup) {
-        TBuildGateShell gate;
-        gate.goToStep = [this](TWizardStep target) {
-            // The page is filled from the project before it is shown, so
-            // controls left over from another project are never stored.
-            LoadStep(target);
-            GoToStep(target, true);
-        };
-        gate.focusOutputDir = [this] { pgBuildInfo->OutputDirField()->setFocus(); };
-        gate.showFilesNotFound = [this](const std::vector<std::string>& missing) {
-            ShowFilesNotFoundForm(missing, this);
-        };
         progress_->Begin(u"Checking included packages...", project_.Packages.size());
-        const bool ok = CheckBeforeBuild(project_, &messages_, gate, progress_.get(), nullptr);
+        const BuildGate gate = CheckBeforeBuild(project_, &messages_, progress_.get(), nullptr,
+                                                [this](const std::vector<std::string>& missing) {
+                                                    ShowFilesNotFoundForm(missing, this);
+                                                });
         progress_->End();
-        return ok;
+        // The page is filled from the project before it is shown, so
+        // controls left over from another project are never stored.
+        if (gate == BuildGate::NoOutputDir) {
+            LoadStep(TWizardStep::BuildInformation);
+            GoToStep(TWizardStep::BuildInformation, true);
+            pgBuildInfo->OutputDirField()->setFocus();
+        } else if (gate == BuildGate::NoPackages) {
+            LoadStep(TWizardStep::Packages);
+            GoToStep(TWizardStep::Packages, true);
+        }
+        return gate == BuildGate::Ready;
     }
     if (step == TWizardStep::SetupInformation) {
         if (project_.SetupBuilt)
@@ -706,12 +698,9 @@ void TVeltrixMainForm::RunBuild() {
     btnBack->setEnabled(false);
     btnNext->setEnabled(false);
     progress_->Begin(IdleStatusLine(), 100);
-    // A relative output folder (a project written by hand or elsewhere) lies
-    // beside the project file, as in the unattended build, not wherever the
-    // program was started. The project keeps the folder as it was stored.
+    // The project keeps the output folder as it was stored.
     const std::string storedOutputDir = project_.OutputDir;
-    if (!storedOutputDir.empty() && storedOutputDir.front() != '/' && !project_.ProjectFile.empty())
-        project_.OutputDir = ProjectFolderOf(project_.ProjectFile) + storedOutputDir;
+    project_.OutputDir = OutputFolderBesideProject(project_.ProjectFile, storedOutputDir);
     BuildSetup(project_, *buildView_, true);
     project_.OutputDir = storedOutputDir;
     progress_->End();
@@ -811,7 +800,7 @@ bool TVeltrixMainForm::OpenProject(const std::string& askedPath, bool askSave) {
             ShowStep(TWizardStep::MainInformation);
         FModified = false;
         SetSaveEnabled(false);
-        SetTitle(QStringLiteral("[%1]").arg(FileNamePart(path)));
+        SetTitle(QStringLiteral("[%1]").arg(QString::fromStdString(ExtractFileName(path))));
         return true;
     }
     ShowLoadFailure(messages_, result);
@@ -858,7 +847,7 @@ bool TVeltrixMainForm::SaveProject(bool ask, bool saveAs) {
     UpdateRecentMenu();
     FModified = false;
     SetSaveEnabled(false);
-    SetTitle(QStringLiteral("[%1]").arg(FileNamePart(target)));
+    SetTitle(QStringLiteral("[%1]").arg(QString::fromStdString(ExtractFileName(target))));
     return true;
 }
 

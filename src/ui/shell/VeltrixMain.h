@@ -42,6 +42,17 @@ class TSetupDialogsPage;
 class TSetupMessagesPage;
 class WindowProgress;
 
+// The wizard steps of the main window.
+enum class TWizardStep : int {
+    MainInformation = 0,
+    SetupMessages = 1,
+    SetupDialogs = 2,
+    Packages = 3,
+    BuildInformation = 4,
+    BuildSetup = 5,
+    SetupInformation = 6,
+};
+
 class TVeltrixMainForm : public QMainWindow, public PageShell {
     Q_OBJECT
 public:

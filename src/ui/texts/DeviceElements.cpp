@@ -11,7 +11,6 @@
 namespace vx {
 namespace {
 
-constexpr int kDeviceFontPixels = 11;
 const QColor kTitleBlue(0, 36, 152);
 
 QPixmap Picture(int width, int height, const std::function<void(QPainter&)>& draw) {

@@ -2,7 +2,6 @@
 
 #include "ui/texts/RichTextDocument.h"
 
-#include <QFontDatabase>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,22 +12,6 @@
 
 namespace vx {
 namespace {
-
-// Tahoma's closest relatives first: narrow humanist sans faces, then the
-// common grotesques.
-constexpr const char* kSansCandidates[] = {
-    "Tahoma", "DejaVu Sans Condensed", "Verdana",   "Liberation Sans", "Arimo",
-    "Arial",  "Nimbus Sans",           "Noto Sans", "DejaVu Sans",     "FreeSans"};
-
-// The installed family of that name, also when listed with its foundry
-// ("Nimbus Sans [urw]"); empty when none is.
-QString InstalledFamily(const QStringList& installed, const QString& name) {
-    for (const QString& family : installed)
-        if (family.compare(name, Qt::CaseInsensitive) == 0 ||
-            family.startsWith(name + QStringLiteral(" ["), Qt::CaseInsensitive))
-            return family;
-    return {};
-}
 
 // The device viewer's list indent, in pixels.
 constexpr int kDeviceListIndent = 16;
@@ -42,36 +25,12 @@ void ToDevicePixels(QTextCharFormat& format) {
 
 } // namespace
 
-void MapDeviceFonts() {
-    static const bool mapped = [] {
-        const QStringList installed = QFontDatabase::families();
-        for (const char* candidate : kSansCandidates) {
-            const QString family = InstalledFamily(installed, QString::fromLatin1(candidate));
-            if (family.isEmpty())
-                continue;
-            if (family != QLatin1String(kDeviceFontFamily))
-                QFont::insertSubstitution(QLatin1String(kDeviceFontFamily), family);
-            return true;
-        }
-        return false;
-    }();
-    (void)mapped;
-}
-
-QFont DeviceFont(int pixelSize, bool bold) {
-    MapDeviceFonts();
-    QFont font(QString::fromLatin1(kDeviceFontFamily));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 int DevicePixelSize(double points) {
     return static_cast<int>(std::lround(DeviceStepPoints(DeviceSizeStep(points)) * 96.0 / 72.0));
 }
 
 QTextDocument* CloneForDevice(const QTextDocument& doc, int width) {
-    MapDeviceFonts();
+    MapDeviceFont();
     QTextDocument* copy = doc.clone();
     copy->setDocumentMargin(0);
     copy->setIndentWidth(kDeviceListIndent);

@@ -3,20 +3,19 @@
 // font (Tahoma, drawn with the closest installed sans where it is missing)
 // and the pixel sizes of the seven device font sizes.
 
+#include "device/look/DeviceFont.h"
+
 #include <QFont>
 
 class QTextDocument;
 
 namespace vx {
 
-inline constexpr char kDeviceFontFamily[] = "Tahoma";
-
-// Maps Tahoma to the closest installed sans font, once per process, so every
-// QFont naming it (also inside rich text) draws with that font.
-void MapDeviceFonts();
-
-// The device font at a pixel size.
-QFont DeviceFont(int pixelSize, bool bold = false);
+// The device font and its stand-in, shared with the emulator's window.
+using look::DeviceFont;
+using look::kDeviceFontFamily;
+using look::kDeviceFontPixels;
+using look::MapDeviceFont;
 
 // The pixel height of a size in points on the device's 96-dot-per-inch
 // screen, after putting it on the seven-step scale (8 points: 11 pixels).

@@ -6,6 +6,7 @@
 #include "texts/RTF2HTML.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/WaitCursor.h"
 #include "ui/texts/DeviceLook.h"
 #include "ui/texts/FloatingWindow.h"
 #include "ui/texts/RichTextDocument.h"
@@ -49,7 +50,7 @@ constexpr int kMargin = 8;
 
 // ---- glyphs of the toolbar and the small buttons, drawn here ----
 
-QPixmap Glyph(const std::function<void(QPainter&)>& draw) {
+QPixmap Painted(const std::function<void(QPainter&)>& draw) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -59,7 +60,7 @@ QPixmap Glyph(const std::function<void(QPainter&)>& draw) {
 }
 
 QIcon LetterGlyph(const QString& letter, bool bold, bool italic, bool underline) {
-    return QIcon(Glyph([&](QPainter& p) {
+    return QIcon(Painted([&](QPainter& p) {
         QFont font(QStringLiteral("Serif"));
         font.setPixelSize(13);
         font.setBold(bold);
@@ -73,7 +74,7 @@ QIcon LetterGlyph(const QString& letter, bool bold, bool italic, bool underline)
 
 // Four lines of text: Qt::AlignLeft, AlignHCenter or AlignRight.
 QIcon AlignGlyph(Qt::Alignment alignment) {
-    return QIcon(Glyph([&](QPainter& p) {
+    return QIcon(Painted([&](QPainter& p) {
         p.setPen(QPen(QColor(40, 40, 40), 1.2));
         const int widths[] = {12, 8, 12, 6};
         for (int i = 0; i < 4; ++i) {
@@ -88,7 +89,7 @@ QIcon AlignGlyph(Qt::Alignment alignment) {
 }
 
 QIcon BulletGlyph() {
-    return QIcon(Glyph([](QPainter& p) {
+    return QIcon(Painted([](QPainter& p) {
         for (int i = 0; i < 3; ++i) {
             const qreal y = 3.5 + i * 4.5;
             p.setPen(Qt::NoPen);
@@ -101,7 +102,7 @@ QIcon BulletGlyph() {
 }
 
 QIcon FontColourGlyph(const QColor& colour) {
-    return QIcon(Glyph([&](QPainter& p) {
+    return QIcon(Painted([&](QPainter& p) {
         QFont font(QStringLiteral("Serif"));
         font.setPixelSize(12);
         font.setBold(true);
@@ -115,7 +116,7 @@ QIcon FontColourGlyph(const QColor& colour) {
 // A sheet of paper with an arrow coming in (import), a sheet with a star
 // (the default text) and a percent sign (the variables).
 QIcon ImportGlyph() {
-    return QIcon(Glyph([](QPainter& p) {
+    return QIcon(Painted([](QPainter& p) {
         p.setPen(QColor(90, 90, 90));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(6.5, 1.5, 8, 12));
@@ -127,7 +128,7 @@ QIcon ImportGlyph() {
 }
 
 QIcon DefaultGlyph() {
-    return QIcon(Glyph([](QPainter& p) {
+    return QIcon(Painted([](QPainter& p) {
         p.setPen(QColor(90, 90, 90));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(2.5, 1.5, 9, 12));
@@ -140,7 +141,7 @@ QIcon DefaultGlyph() {
 }
 
 QIcon VariablesGlyph() {
-    return QIcon(Glyph([](QPainter& p) {
+    return QIcon(Painted([](QPainter& p) {
         QFont font(QStringLiteral("Sans"));
         font.setPixelSize(13);
         font.setBold(true);
@@ -235,7 +236,7 @@ TDialogEditorForm::TDialogEditorForm(ProjectState& project, QWidget* parent)
     setSizeGripEnabled(true);
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kDesignWidth, kDesignHeight);
-    MapDeviceFonts();
+    MapDeviceFont();
 
     BuildToolbar();
 
@@ -742,10 +743,9 @@ bool TDialogEditorForm::ImportFile(const std::string& path) {
 }
 
 void TDialogEditorForm::btnOkClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     StoreCaption();
     accept();
-    QApplication::restoreOverrideCursor();
 }
 
 void TDialogEditorForm::StoreCaption() {

@@ -2,6 +2,7 @@
 
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
+#include "ui/common/WaitCursor.h"
 #include "ui/texts/DeviceElements.h"
 #include "ui/texts/DeviceLook.h"
 #include "ui/texts/DialogEditorForm.h"
@@ -36,7 +37,7 @@ const QString& EditHint() {
 TDialogEditorPage::TDialogEditorPage(PageShell& shell, QWidget* parent)
     : WizardPage(shell, parent) {
     setObjectName(QStringLiteral("pgDialogEditor"));
-    MapDeviceFonts();
+    MapDeviceFont();
     captionEditor_ = new TDialogEditorForm(shell.Project(), parent ? parent->window() : this);
 
     imgDialogEditor = new QLabel(this);
@@ -124,10 +125,10 @@ void TDialogEditorPage::CreateDevice() {
     Track(imgWinLogo);
     Track(imgCloseButton);
     lblTitle = Label("lblTitle", QRect(32, 7, 183, 13));
-    lblTitle->setFont(DeviceFont(11, true));
+    lblTitle->setFont(DeviceFont(kDeviceFontPixels, true));
     lblTitle->SetColour(Qt::white);
     lblDialogTitle = Label("lblDialogTitle", QRect(7, 32, 226, 13));
-    lblDialogTitle->setFont(DeviceFont(11, true));
+    lblDialogTitle->setFont(DeviceFont(kDeviceFontPixels, true));
     lblDialogTitle->SetColour(kTitleBlue);
 
     shpLine3 = Shape("shpLine3", int(Kind::Rectangle), QRect(1, 50, inner, 1));
@@ -429,15 +430,16 @@ bool TDialogEditorPage::eventFilter(QObject* watched, QEvent* event) {
 void TDialogEditorPage::shpHighlightMouseDown() {
     if (!FHighlighted)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QWidget* target = FHighlighted == shpLicense  ? static_cast<QWidget*>(lblLicense)
-                      : FHighlighted == shpRadio1 ? static_cast<QWidget*>(lblRadio1)
-                      : FHighlighted == shpRadio2 ? static_cast<QWidget*>(lblRadio2)
-                                                  : FHighlighted;
-    captionEditor_->SetPreviewEdit(txtHTMLLabels);
-    captionEditor_->SetTargetLabel(target);
-    captionEditor_->LoadCaption(TagOf(FHighlighted));
-    QApplication::restoreOverrideCursor();
+    {
+        const WaitCursor wait;
+        QWidget* target = FHighlighted == shpLicense  ? static_cast<QWidget*>(lblLicense)
+                          : FHighlighted == shpRadio1 ? static_cast<QWidget*>(lblRadio1)
+                          : FHighlighted == shpRadio2 ? static_cast<QWidget*>(lblRadio2)
+                                                      : FHighlighted;
+        captionEditor_->SetPreviewEdit(txtHTMLLabels);
+        captionEditor_->SetTargetLabel(target);
+        captionEditor_->LoadCaption(TagOf(FHighlighted));
+    }
     if (captionEditor_->exec() == QDialog::Accepted)
         Shell().SetModifiedFlag();
     NoHighlight();

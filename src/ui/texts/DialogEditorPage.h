@@ -31,9 +31,7 @@ public:
     void OpenDialog(int bit, const QString& caption);
     void ShowDialogPreview(bool layout, bool repaint);
 
-    int EditedDialog() const { return FEditedDialog; }
     QWidget* Highlighted() const { return FHighlighted; }
-    TDialogEditorForm& CaptionEditor() { return *captionEditor_; }
 
     // The device panel's size.
     static constexpr int kDeviceWidth = 240;

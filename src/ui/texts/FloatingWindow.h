@@ -78,9 +78,6 @@ public:
     QStringList Variables() const;
     void SetCloseCaption(const QString& caption);
 
-    QListWidget* List() const { return FList; }
-    QPushButton* CloseButton() const { return FCloseButton; }
-
 protected:
     void Layout() override;
     void BeforePopup() override;
