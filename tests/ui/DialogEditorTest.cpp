@@ -4,6 +4,7 @@
 
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
+#include "tests/ui/Child.h"
 #include "tests/ui/DeviceHtml.h"
 #include "tests/ui/WindowSnapshot.h"
 #include "texts/RTF2HTML.h"
@@ -226,8 +227,9 @@ void DialogEditorTest::variableReplacesTheSelection() {
     auto* palette = editor_->findChild<vx::TFloatingVariables*>();
     QVERIFY(palette);
     QTimer::singleShot(0, palette, [palette] {
-        palette->List()->setCurrentRow(0);
-        QTest::keyClick(palette->List(), Qt::Key_Escape, Qt::ShiftModifier);
+        auto* list = vxtest::Child<QListWidget>(*palette, "FList");
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Escape, Qt::ShiftModifier);
     });
     QTimer::singleShot(2000, palette, [palette] { palette->hide(); });
     QTest::mouseClick(editor_->findChild<QToolButton*>("btnVarMessages"), Qt::LeftButton);

@@ -854,7 +854,7 @@ bool TVeltrixMainForm::SaveProject(bool ask, bool saveAs) {
 bool TVeltrixMainForm::MayOverwriteProjectFile(const std::string& target) {
     if (project_.ProjectFile.empty() || target != project_.ProjectFile)
         return true;
-    const std::u16string name = u"\"" + FileNamePart(target).toStdU16String() + u"\"";
+    const std::u16string name = u"\"" + Utf8ToWide(ExtractFileName(target)) + u"\"";
     std::u16string question;
     switch (ChangeSince(projectStamp_, target)) {
     case FileChange::None:
