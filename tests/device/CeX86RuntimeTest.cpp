@@ -259,6 +259,34 @@ TEST_F(CeX86, PagesAreWindowsAndTheButtonsLeadToTheInstallation) {
     EXPECT_TRUE(cancelled.Installer.empty());
 }
 
+// A custom location: the Destination page (its edit box and folder tree),
+// then the installer started without a cabinet, the folder given through the
+// registry, and the installer's own setting put back.
+TEST_F(CeX86, CustomLocationGoesThroughTheDestinationPageAndTheRegistry) {
+    const fs::path root = Device(BuildExample("_HPC"), "custom");
+    fs::create_directories(root / "Storage Card");
+    // Welcome, Licence (accept), Components, Install location (custom), Destination, Ready.
+    const vxtest::X86Run run = vxtest::RunX86Image(ReadAll(root / "setup.exe"), root, u"",
+                                                   {100, 103, 100, 100, 104, 100, 100, 100});
+    ASSERT_TRUE(run.Finished) << run.Error;
+    EXPECT_EQ(run.ExitCode, 0u);
+    const auto edit = std::find_if(run.Windows.begin(), run.Windows.end(),
+                                   [](const auto& w) { return w.Id == 105; });
+    ASSERT_NE(edit, run.Windows.end());
+    EXPECT_EQ(edit->ClassName, "EDIT");
+    EXPECT_EQ(edit->Text, "\\Program Files\\Hello Veltrix");
+    // The folder tree: the root, then its folders by name.
+    const std::vector<std::string> folders(run.TreeItems.end() - 3, run.TreeItems.end());
+    EXPECT_EQ(folders, (std::vector<std::string>{"\\", "Storage Card", "Windows"}));
+    ASSERT_FALSE(run.Installer.empty());
+    EXPECT_EQ(run.Installer[0].CommandLine, "");
+    const std::pair<std::string, std::string> install = {
+        "SOFTWARE\\Apps\\Microsoft Application Installer\\Install\\\\eCABFILE.cab",
+        "\\Program Files\\Hello Veltrix"};
+    EXPECT_NE(std::find(run.RegistryWrites.begin(), run.RegistryWrites.end(), install),
+              run.RegistryWrites.end());
+}
+
 // Failures without pages: no message box, the reason on the debug output,
 // a non-zero exit code.
 TEST_F(CeX86, NoUiFailureGoesToTheDebugOutput) {

@@ -2,9 +2,9 @@
 // EXPECTED.json (facts read independently from the bytes).
 
 #include "packages/CECAB.h"
-#include "project/PathFuncs.h"
 #include "packages/PackageIdentification.h"
 #include "project/CodePage.h"
+#include "project/PathFuncs.h"
 #include "tests/packages/MiniJson.h"
 #include "tests/packages/PackagesTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace vxtest {
 
@@ -28,14 +29,17 @@ private:
     QTimer timer_;
 };
 
-// Calls act once, on the next modal window that comes up. A window act leaves
-// open (a failed check returns early) is then closed, so nothing hangs.
+// Calls act once, on the next modal window that comes up, once it is the
+// active window (its focus set) or a fifth of a second has passed. A window
+// act leaves open (a failed check returns early) is then closed, so nothing
+// hangs.
 inline void AnswerNextModal(std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;
-    timer->setInterval(2);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    timer->setInterval(10);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, waited] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
+        if (!modal || (!modal->isActiveWindow() && ++*waited < 20))
             return;
         timer->stop();
         timer->deleteLater();

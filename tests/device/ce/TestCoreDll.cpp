@@ -121,11 +121,27 @@ CE BOOL Ce_DeleteFileW(const wchar_t* n) {
 CE DWORD Ce_GetFileAttributesW(const wchar_t* n) {
     return GetFileAttributesW(Map(n).c_str());
 }
-CE HANDLE Ce_FindFirstFileW(const wchar_t* n, WIN32_FIND_DATAW* d) {
-    return FindFirstFileW(Map(n).c_str(), d);
+// Windows CE's WIN32_FIND_DATAW has dwOID where the desktop's has two
+// reserved fields: the name starts 4 bytes earlier.
+static void ToDevice(const WIN32_FIND_DATAW& desktop, void* device) {
+    auto* out = static_cast<unsigned char*>(device);
+    std::memcpy(out, &desktop, 36);
+    std::memset(out + 36, 0, 4);
+    std::memcpy(out + 40, desktop.cFileName, sizeof desktop.cFileName);
 }
-CE BOOL Ce_FindNextFileW(HANDLE h, WIN32_FIND_DATAW* d) {
-    return FindNextFileW(h, d);
+CE HANDLE Ce_FindFirstFileW(const wchar_t* n, void* d) {
+    WIN32_FIND_DATAW data;
+    const HANDLE h = FindFirstFileW(Map(n).c_str(), &data);
+    if (h != INVALID_HANDLE_VALUE)
+        ToDevice(data, d);
+    return h;
+}
+CE BOOL Ce_FindNextFileW(HANDLE h, void* d) {
+    WIN32_FIND_DATAW data;
+    const BOOL ok = FindNextFileW(h, &data);
+    if (ok)
+        ToDevice(data, d);
+    return ok;
 }
 CE BOOL Ce_FindClose(HANDLE h) {
     return FindClose(h);

@@ -107,6 +107,20 @@ private:
     // ---- the imports ----
     void Call(const std::string& name);
     bool CallWindows(const std::string& name, std::uint32_t& ret);
+    // Writes the next entry of a folder listing as Windows CE's WIN32_FIND_DATAW.
+    bool NextFound(std::uint32_t find, std::uint32_t data) {
+        auto it = finds_.find(find);
+        if (it == finds_.end() || it->second.empty())
+            return false;
+        const auto [name, folder] = it->second.front();
+        it->second.erase(it->second.begin());
+        std::vector<std::uint8_t> record(40 + 2 * 260, 0);
+        record[0] = folder ? 0x10 : 0x80;
+        for (std::size_t i = 0; i < name.size() && i < 259; ++i)
+            record[40 + 2 * i] = static_cast<std::uint8_t>(name[i]);
+        WriteBytes(data, record.data(), static_cast<std::uint32_t>(record.size()));
+        return true;
+    }
     WindowRecord* Window(std::uint32_t handle) {
         for (auto& w : result_.Windows)
             if (w.Handle == handle)
@@ -166,6 +180,7 @@ private:
     std::uint32_t nextHandle_ = 0x100;
     std::map<std::u16string, std::map<std::u16string, std::vector<std::uint8_t>>> registry_;
     std::map<std::uint32_t, std::u16string> keys_;
+    std::map<std::uint32_t, std::vector<std::pair<std::string, bool>>> finds_;
     std::uint32_t nextStub_ = kStubBase;
     std::map<std::u16string, std::uint32_t> classes_; // registered class -> window procedure
     std::uint32_t mainWindow_ = 0, mainProc_ = 0;
@@ -389,6 +404,28 @@ void Machine::Call(const std::string& qualified) {
         ret = ::stat(Host(ReadWide(Arg(0))).c_str(), &st) != 0 ? kInvalid
               : S_ISDIR(st.st_mode)                            ? 0x10
                                                                : 0x80;
+    } else if (name == "FindFirstFileW") {
+        // Only "FOLDER\*" patterns: the folder's entries one by one.
+        std::u16string pattern = ReadWide(Arg(0));
+        ret = kInvalid;
+        if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == u"\\*") {
+            pattern.resize(pattern.size() - 2);
+            std::error_code ec;
+            std::vector<std::pair<std::string, bool>> entries;
+            for (const auto& e :
+                 fs::directory_iterator(Host(pattern.empty() ? u"\\" : pattern), ec))
+                entries.emplace_back(e.path().filename().string(), e.is_directory());
+            if (!entries.empty()) {
+                ret = nextHandle_ += 4;
+                finds_[ret] = std::move(entries);
+                ret = NextFound(ret, Arg(1)) ? ret : kInvalid;
+            }
+        }
+    } else if (name == "FindNextFileW") {
+        ret = NextFound(Arg(0), Arg(1));
+    } else if (name == "FindClose") {
+        finds_.erase(Arg(0));
+        ret = 1;
     } else if (name == "GetDiskFreeSpaceExW") {
         for (int i = 1; i <= 3; ++i) {
             Write32(Arg(i), 0);
@@ -402,7 +439,16 @@ void Machine::Call(const std::string& qualified) {
         Write32(Arg(7), key);
         Write32(Arg(8), 1);
     } else if (name == "RegSetValueExW") {
-        registry_[keys_[Arg(0)]][ReadWide(Arg(1))] = ReadBytes(Arg(4), Arg(5));
+        const auto data = ReadBytes(Arg(4), Arg(5));
+        registry_[keys_[Arg(0)]][ReadWide(Arg(1))] = data;
+        std::string value;
+        if (Arg(3) == 4 && data.size() == 4)
+            value = std::to_string(U32(data, 0));
+        else
+            for (std::size_t i = 0; i + 1 < data.size() && (data[i] || data[i + 1]); i += 2)
+                value += static_cast<char>(data[i]);
+        result_.RegistryWrites.emplace_back(Narrow(keys_[Arg(0)] + u"\\" + ReadWide(Arg(1))),
+                                            value);
     } else if (name == "RegQueryValueExW") {
         auto& values = registry_[keys_[Arg(0)]];
         const auto value = values.find(ReadWide(Arg(1)));

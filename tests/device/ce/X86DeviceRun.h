@@ -37,6 +37,8 @@ struct X86Run {
     std::vector<std::string> Html;     // each text added to an HTML view
     std::vector<std::string> TreeItems;
     std::vector<std::string> MessageBoxes;
+    // Registry values written, "KEY\NAME" to the text (a text value) or the number.
+    std::vector<std::pair<std::string, std::string>> RegistryWrites;
     bool Finished = false; // the entry point returned or the process ended itself
     std::string Error;     // why the emulation stopped otherwise
     std::uint32_t ExitCode = 0;
