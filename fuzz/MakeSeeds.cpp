@@ -134,6 +134,54 @@ void SetupInfoSeeds() {
          FromText("<?xml version=\"1.0\"?><!-- c --><a b='1' c=\"2\"><d/>text<% s %></a>"));
 }
 
+// Rich text in the ways word processors write it (our own samples of each
+// habit): style sheets and information groups to skip, \u with \uc and its
+// substitutes, list text groups, hanging indents, \line and \tab, typographic
+// quotes and dashes, control symbols, a picture in hex.
+void WordProcessorRtfSeeds() {
+    Seed("rich_text", "writer-styles.rtf",
+         FromText("{\\rtf1\\ansi\\deff3\\adeflang1025\n"
+                  "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}"
+                  "{\\f3\\fswiss\\fprq2\\fcharset0 Liberation Sans{\\*\\falt Arial};}}\n"
+                  "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\n"
+                  "{\\stylesheet{\\s0\\snext0\\ql\\widctlpar\\hyphpar0 Normal;}"
+                  "{\\*\\cs15\\snext15 Emphasis;}}"
+                  "{\\*\\generator A word processor 7.4;}"
+                  "{\\info{\\creatim\\yr2026\\mo12\\dy18\\hr6}{\\revtim\\yr0\\mo0\\dy0}}\n"
+                  "\\paperw11906\\paperh16838\\margl1134\\margr1134\n"
+                  "\\pard\\plain\\s0\\ql\\f3\\fs24 Install {\\b\\cf2 %SoftwareName%} now"
+                  "\\par \\pard\\plain \\s0\\ql\\fi0\\f3\\fs24 Second paragraph\\line with a "
+                  "break\\tab and a tab.\\par }"));
+    Seed("rich_text", "unicode-substitutes.rtf",
+         FromText("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0 Arial;}}\n"
+                  "\\f0\\fs20 Caf\\u233\\'e9 {\\uc2 \\u8364\\'80\\'80 euro} \\u-4064?"
+                  "\\lquote quoted\\rquote  \\ldblquote twice\\rdblquote  a\\endash b\\emdash c"
+                  "\\bullet  no\\~break soft\\-hyphen non\\_breaking\\par}"));
+    Seed("rich_text", "list.rtf",
+         FromText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}\n"
+                  "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23"
+                  "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}}\\listid1}}\n"
+                  "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\n"
+                  "\\pard\\ls1\\fi-360\\li720{\\listtext\\f1 \\'b7\\tab}First item\\par\n"
+                  "\\pard\\ls1\\fi-360\\li720{\\listtext\\f1 \\'b7\\tab}Second item\\par\n"
+                  "\\pard\\fi-360\\li720{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}Third\\par\n"
+                  "\\pard After the list www.example.com.\\par}"));
+    Seed("rich_text", "picture-and-fields.rtf",
+         FromText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+                  "{\\header \\pard Header text\\par}{\\footer \\pard Footer\\par}"
+                  "\\pard Before {\\pict\\pngblip\\picw10\\pich10 89504e470d0a1a0a0000}"
+                  " after {\\field{\\*\\fldinst HYPERLINK \"http://example.com\"}"
+                  "{\\fldrslt visible link}} end"
+                  "{\\*\\themedata 504b0304}{\\*\\datastore 0105}\\par}"));
+    Seed("rich_text", "pandoc-like.rtf",
+         FromText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}{\\f1 Courier;}}\n"
+                  "{\\colortbl;\\red255\\green0\\blue0;}\n"
+                  "\\widowctrl\\hyphauto\n"
+                  "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 A paragraph with {\\i emphasis} and "
+                  "{\\b strong} text.\\par}\n"
+                  "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 {\\f1 code}\\par}\n}\n"));
+}
+
 // Rich text in the manner of word processors: style sheets, information and
 // list tables, "\uc" substitutes, control symbols, "\listtext" bullets,
 // hanging indents, line breaks and fields.
@@ -239,6 +287,7 @@ int main(int argc, char** argv) {
     CabinetSeeds(scratch);
     SetupInfoSeeds();
     TextSeeds(scratch);
+    WordProcessorRtfSeeds();
     ImageSeeds();
     InflaterSeeds();
     fs::remove_all(scratch);

@@ -6,6 +6,8 @@
 #include "project/CodePage.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <unordered_map>
@@ -117,7 +119,7 @@ public:
     bool Write(const std::uint8_t* data, std::size_t size) override {
         for (const std::size_t file : *current_)
             if (!files_[file].out->Write(data, size)) {
-                error_ = "cannot write the destination";
+                error_ = std::string("cannot write the destination: ") + std::strerror(errno);
                 return false;
             }
         return true;
@@ -126,7 +128,7 @@ public:
         for (const std::size_t file : *current_) {
             auto& f = files_[file];
             if (--f.entriesLeft == 0 && !f.out->Close()) {
-                error_ = "cannot write the destination";
+                error_ = std::string("cannot write the destination: ") + std::strerror(errno);
                 return false;
             }
         }

@@ -4,12 +4,18 @@
 #include "device/RuntimeText.h"
 #include "device/TextCase.h"
 #include "format/ByteStream.h"
+#include "project/SystemFuncs.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vx::device {
 
@@ -52,9 +58,65 @@ private:
     format::FileSink sink_;
 };
 
+// A file installed whole or not at all: its bytes go to a temporary file
+// beside the destination, which takes the destination's place only on
+// Commit. A destination that is anything but a plain file (a link, a folder)
+// is refused. Dropped without Commit, the temporary file goes.
+class StagedFile {
+public:
+    StagedFile() = default;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile() { Discard(); }
+
+    bool Open(const fs::path& path) {
+        target_ = path.string();
+        struct stat st {};
+        if (::lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return false;
+        const int fd = CreateWorkFile(target_, work_);
+        if (fd < 0) {
+            work_.clear();
+            return false;
+        }
+        ::close(fd);
+        return sink_.Open(work_, format::FileSink::Mode::Update);
+    }
+    bool Write(const void* data, std::size_t size) { return sink_.Write(data, size); }
+    bool Close() { return sink_.Close(); }
+    bool Commit() {
+        if (!sink_.Close() || ::rename(work_.c_str(), target_.c_str()) != 0)
+            return false;
+        work_.clear();
+        return true;
+    }
+    void Discard() {
+        sink_.Close();
+        if (!work_.empty())
+            ::unlink(work_.c_str());
+        work_.clear();
+    }
+    const std::string& Target() const { return target_; }
+
+private:
+    std::string target_, work_;
+    format::FileSink sink_;
+};
+
+// What the cabinet reader writes through: the staged file the installer keeps.
+class StagedFileWriter : public DeviceFile {
+public:
+    explicit StagedFileWriter(StagedFile& file) : file_(file) {}
+    bool Write(const void* data, std::size_t size) override { return file_.Write(data, size); }
+    bool Close() override { return file_.Close(); }
+
+private:
+    StagedFile& file_;
+};
+
 bool WriteFileBytes(const fs::path& path, const void* data, std::size_t size) {
-    HostFile out;
-    return out.Open(path) && out.Write(data, size) && out.Close();
+    StagedFile out;
+    return out.Open(path) && out.Write(data, size) && out.Commit();
 }
 
 // The destination of a plan file that a later one with the same
@@ -131,7 +193,10 @@ bool EmulatedInstaller::WriteFiles(const InstallPlan& plan, const std::vector<st
     std::unordered_map<std::string_view, std::size_t> lastOf;
     for (std::size_t i = 0; i < hosts.size(); ++i)
         lastOf[hosts[i]] = i;
-    std::vector<std::size_t> created;
+    // Every file is written beside its destination first; only when all are
+    // written do they take their places, so a failed installation (a full
+    // disk, a damaged cabinet) leaves the files installed before as they were.
+    std::vector<std::unique_ptr<StagedFile>> staged;
     std::unordered_set<std::string> folders; // made already
     const OpenPlanFile open = [&](std::size_t index) -> std::unique_ptr<DeviceFile> {
         const fs::path host = hosts[index];
@@ -140,22 +205,19 @@ bool EmulatedInstaller::WriteFiles(const InstallPlan& plan, const std::vector<st
         std::error_code ec;
         if (folders.insert(host.parent_path().string()).second)
             fs::create_directories(host.parent_path(), ec);
-        const bool existed = fs::exists(host, ec);
-        auto file = CreateHostFile(host);
-        if (!file)
+        auto file = std::make_unique<StagedFile>();
+        if (!file->Open(host))
             return nullptr;
-        if (!existed)
-            created.push_back(index);
-        return file;
+        staged.push_back(std::move(file));
+        return std::make_unique<StagedFileWriter>(*staged.back());
     };
     std::string error;
-    if (plan.WriteFiles && plan.WriteFiles(open, error))
-        return true;
-    // Nothing of a failed installation stays behind.
-    std::error_code ec;
-    for (const std::size_t index : created)
-        fs::remove(hosts[index], ec);
-    return Fail(error.empty() ? "cannot write the files" : error);
+    if (!plan.WriteFiles || !plan.WriteFiles(open, error))
+        return Fail(error.empty() ? "cannot write the files" : error);
+    for (const auto& file : staged)
+        if (!file->Commit())
+            return Fail("cannot write " + file->Target() + ": " + std::strerror(errno));
+    return true;
 }
 
 bool EmulatedInstaller::InstallCabinet(const std::u16string& cabinet,

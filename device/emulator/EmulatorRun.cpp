@@ -96,9 +96,12 @@ std::vector<std::uint8_t> ReadImage(const fs::path& file, bool& ok) {
 
 // The runtime does not look at the installer's result; the emulator does:
 // each refusal is told at the end of the transcript, and the run fails.
-int WithInstallerResult(const EmulatedInstaller& installer, int status, std::ostream& out) {
-    for (const std::string& why : installer.Refusals())
+int WithInstallerResult(const EmulatedInstaller& installer, int status, std::ostream& out,
+                        std::ostream& err) {
+    for (const std::string& why : installer.Refusals()) {
         out << "[installer] refused: " << why << "\n";
+        err << "veltrix-device: the installer refused: " << why << "\n";
+    }
     return installer.Refusals().empty() || status != 0 ? status : kExitInstallerRefused;
 }
 
@@ -177,7 +180,10 @@ int RunEmulator(const EmulatorOptions& o, const CabinetReader& reader, std::ostr
     out << "[outcome] " << OutcomeText(outcome) << "\n";
     if (!driver.Error().empty())
         err << "veltrix-device: script " << driver.Error() << "\n";
-    return WithInstallerResult(installer, driver.ExitStatus(outcome), out);
+    // What stopped the setup, for those who read only stderr.
+    if (outcome != Outcome::Installed && !transcript.LastError().empty())
+        err << "veltrix-device: the setup stopped: " << ToUtf8(transcript.LastError()) << "\n";
+    return WithInstallerResult(installer, driver.ExitStatus(outcome), out, err);
 }
 
 } // namespace vx::device

@@ -94,6 +94,8 @@ void Transcript::Message(const std::u16string& text, const std::u16string& capti
                          MessageIcon icon) {
     out_ << "[message] \"" << U8(caption) << "\" (" << IconName(icon) << ")\n"
          << "  text: " << U8(text) << "\n";
+    if (icon == MessageIcon::Error)
+        lastError_ = text;
 }
 
 void Transcript::Answer(MessageAnswer answer) {

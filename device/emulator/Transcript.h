@@ -32,9 +32,12 @@ public:
     void DebugOutput(const std::u16string& text);
     void InstallerRun(const std::u16string& commandLine);
     void Folders(const std::u16string& path, const std::vector<std::u16string>& names);
+    // The text of the last error message the device showed; empty when none.
+    const std::u16string& LastError() const { return lastError_; }
 
 private:
     std::ostream& out_;
+    std::u16string lastError_;
 };
 
 } // namespace vx::device

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <locale.h>
 #include <map>
+#include <sys/stat.h>
 #include <utility>
 #include <wctype.h>
 
@@ -82,12 +83,47 @@ std::u16string UpperCase(std::u16string text) {
     return text;
 }
 
+// What a package file looked like when it was read: a later setup package
+// may take its compressed bytes only while it still looks the same.
+struct FileLook {
+    bool exists = false;
+    std::uint64_t size = 0;
+    timespec modified{};
+    bool operator==(const FileLook& o) const {
+        return exists == o.exists && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+FileLook LookOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return {true, static_cast<std::uint64_t>(st.st_size), st.st_mtim};
+}
+
+// Why a package file no longer holds the bytes its record announces, for the
+// detail line; empty when it looks as it did.
+std::u16string PackageChange(const std::string& fileName, std::uint64_t expected) {
+    const FileLook now = LookOf(fileName);
+    if (!now.exists) // a file missing from the start has no change to tell
+        return expected ? Quoted(fileName) + u" was removed during the build" : u"";
+    if (now.size > expected)
+        return Quoted(fileName) + u" grew from " + Number(expected) + u" to " + Number(now.size) +
+               u" bytes during the build";
+    if (now.size < expected)
+        return Quoted(fileName) + u" shrank from " + Number(expected) + u" to " + Number(now.size) +
+               u" bytes during the build";
+    return {};
+}
+
 // Where a package's block stream was first written in this build.
 struct WrittenStream {
     std::string setupPath;
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
     std::uint32_t fileSize = 0;
+    FileLook look;
 };
 
 // One setup package on its way: the state of steps 1 to 5.
@@ -138,14 +174,22 @@ private:
     std::uint32_t Offset() const { return static_cast<std::uint32_t>(file_.Position()); }
     bool OffsetFits() const { return file_.Position() <= UINT32_MAX; }
 
-    // Each cause of a failure: the result and its detail line.
+    // Each cause of a failure: the result and its detail line. A write that
+    // failed because the output folder went away says so.
     BuildResult Failure(BuildResult code, std::u16string detail) {
+        std::error_code ec;
+        const bool folderGone =
+            !project_.OutputDir.empty() && !std::filesystem::is_directory(project_.OutputDir, ec);
+        if (folderGone && (code == BuildResult::CannotSave || code == BuildResult::CannotOpen))
+            detail = u"The output folder " + Quoted(project_.OutputDir) +
+                     u" was removed during the build";
         detail_ = std::move(detail);
         return code;
     }
     BuildResult WriteFailure() {
+        const int error = file_.Error() ? file_.Error() : errno;
         return Failure(BuildResult::CannotSave,
-                       u"Cannot write " + Quoted(path_) + u": " + Utf8ToWide(std::strerror(errno)));
+                       u"Cannot write " + Quoted(path_) + u": " + Utf8ToWide(std::strerror(error)));
     }
     BuildResult ReplacementFailure() {
         return Failure(BuildResult::CannotSave, Utf8ToWide(output_.Cause()));
@@ -160,7 +204,7 @@ private:
             return WriteFailure();
         return Failure(BuildResult::TextNotCompressed, u"Cannot compress " + text);
     }
-    BuildResult PackageFailure(CompressResult code, const std::string& fileName);
+    BuildResult PackageFailure(CompressResult code, const TPACKAGEFILE& package);
 
     BuildResult UpdatePackages();
     BuildResult WriteSetupInformation();
@@ -270,14 +314,19 @@ BuildResult SetupPackageWriter::WriteMessages() {
     return BuildResult::Ok;
 }
 
-BuildResult SetupPackageWriter::PackageFailure(CompressResult code, const std::string& fileName) {
+BuildResult SetupPackageWriter::PackageFailure(CompressResult code, const TPACKAGEFILE& package) {
     if (code == CompressResult::Stopped)
         return BuildResult::Stopped;
     if (code == CompressResult::CompressorFailed && file_.Failed())
         return WriteFailure();
+    if (code == CompressResult::NoPackage) {
+        if (std::u16string change = PackageChange(package.FileName, package.FileSize);
+            !change.empty())
+            return Failure(BuildResult::PackageUnreadable, std::move(change));
+    }
     const BuildResult result = code == CompressResult::NoPackage ? BuildResult::PackageUnreadable
                                                                  : BuildResult::BlockNotCompressed;
-    return Failure(result, Quoted(fileName) + u": " + Utf8ToWide(CompressResultText(code)));
+    return Failure(result, Quoted(package.FileName) + u": " + Utf8ToWide(CompressResultText(code)));
 }
 
 BuildResult SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_t& done) {
@@ -287,6 +336,15 @@ BuildResult SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_
         Paint();
     };
     const auto earlier = written_.find(&package);
+    const FileLook look = LookOf(package.FileName);
+    if (options_.reuseBlockStreams && earlier != written_.end() &&
+        !(earlier->second.look == look)) {
+        // The earlier setup packages hold the file as it was.
+        std::u16string change = PackageChange(package.FileName, earlier->second.fileSize);
+        return Failure(BuildResult::PackageUnreadable,
+                       change.empty() ? Quoted(package.FileName) + u" was changed during the build"
+                                      : std::move(change));
+    }
     if (options_.reuseBlockStreams && earlier != written_.end() &&
         earlier->second.fileSize == package.FileSize) {
         format::FileSource source;
@@ -305,9 +363,9 @@ BuildResult SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_
     settings.stop = options_.stop;
     const CompressResult code = CompressPackage(file_, package, done, onProgress, total_, settings);
     if (code != CompressResult::Ok)
-        return PackageFailure(code, package.FileName);
+        return PackageFailure(code, package);
     written_[&package] = {path_, package.DataOffset, file_.Position() - package.DataOffset,
-                          package.FileSize};
+                          package.FileSize, look};
     return BuildResult::Ok;
 }
 
@@ -384,9 +442,11 @@ BuildResult SetupPackageWriter::Write(TPackageProcessor processor,
     if (!output_.Begin(path_))
         return ReplacementFailure();
     const std::u16string runtime = name + PlatformSuffix(project_.Platform);
+    errno = 0;
     if (!SaveResourceToFile(output_.WorkPath(), WideToUtf8(runtime), "VXRT"))
         return Failure(BuildResult::CannotSave,
-                       u"Cannot write the device runtime " + runtime + u" for " + Quoted(path_));
+                       u"Cannot write the device runtime " + runtime + u" for " + Quoted(path_) +
+                           (errno ? u": " + Utf8ToWide(std::strerror(errno)) : u""));
     WriteIcon();
     if (!file_.Open(output_.WorkPath(), format::FileSink::Mode::Update))
         return Failure(BuildResult::CannotOpen, u"Cannot open " + Quoted(path_) +

@@ -1,6 +1,7 @@
 #include "format/ByteStream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
@@ -115,9 +116,16 @@ FileSink::~FileSink() {
     Close();
 }
 
+void FileSink::Fail() {
+    if (!failed_)
+        error_ = errno;
+    failed_ = true;
+}
+
 bool FileSink::Open(const std::string& path, Mode mode) {
     Close();
     failed_ = false;
+    error_ = 0;
     if (mode == Mode::CreateNoFollow) {
         const int fd =
             ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -134,7 +142,7 @@ bool FileSink::Close() {
     if (!file_)
         return !failed_;
     if (std::fclose(file_) != 0)
-        failed_ = true;
+        Fail();
     file_ = nullptr;
     return !failed_;
 }
@@ -142,8 +150,9 @@ bool FileSink::Close() {
 bool FileSink::Write(const void* data, std::size_t size) {
     if (!file_ || failed_)
         return false;
-    if (size && std::fwrite(data, 1, size, file_) != size)
-        failed_ = true;
+    // A failed flush of earlier bytes may still take these into the buffer.
+    if ((size && std::fwrite(data, 1, size, file_) != size) || std::ferror(file_))
+        Fail();
     return !failed_;
 }
 
@@ -154,12 +163,21 @@ std::uint64_t FileSink::Position() const {
     return pos < 0 ? 0 : static_cast<std::uint64_t>(pos);
 }
 
+// A seek writes out the buffer first: its failure is a failed write.
 bool FileSink::Seek(std::uint64_t pos) {
-    return file_ && std::fseek(file_, static_cast<long>(pos), SEEK_SET) == 0;
+    if (!file_ || failed_)
+        return false;
+    if (std::fseek(file_, static_cast<long>(pos), SEEK_SET) != 0)
+        Fail();
+    return !failed_;
 }
 
 bool FileSink::SeekToEnd() {
-    return file_ && std::fseek(file_, 0, SEEK_END) == 0;
+    if (!file_ || failed_)
+        return false;
+    if (std::fseek(file_, 0, SEEK_END) != 0)
+        Fail();
+    return !failed_;
 }
 
 } // namespace vx::format

@@ -117,10 +117,16 @@ public:
     bool Seek(std::uint64_t pos) override;
     bool SeekToEnd() override;
     bool Failed() const { return failed_; }
+    // The system's error number of the first failure (0: none known), kept
+    // because errno may be another thread's or overwritten by then.
+    int Error() const { return error_; }
 
 private:
+    void Fail();
+
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 } // namespace vx::format

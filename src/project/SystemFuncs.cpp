@@ -13,6 +13,7 @@
 #include <new>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +130,58 @@ void SyncFolderOf(const std::string& file) {
     }
 }
 
+// The temporary file of a replacement is ".NAME.vxtmp-PID-XXXXXX" beside the
+// file: recognisable as ours, and as belonging to one process.
+std::string WorkPrefix(const std::string& target) {
+    return "." + ExtractFileName(target) + ".vxtmp-";
+}
+
+std::string WorkPattern(const std::string& target) {
+    return ExtractFilePath(target) + WorkPrefix(target) + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+// The process that wrote a temporary file named rest ("PID-XXXXXX" after the
+// prefix); 0 when the name is not one of ours.
+pid_t WorkOwner(std::string_view rest) {
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9 || rest.size() != dash + 7)
+        return 0;
+    pid_t pid = 0;
+    for (char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9')
+            return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+bool ProcessEnded(pid_t pid) {
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes what replacements of target by processes that have ended (killed,
+// or the machine stopped) left beside it: only our own plain files, named for
+// this target, in its folder.
+void RemoveStaleWork(const std::string& target) {
+    const std::string dir = ExtractFilePath(target);
+    const std::string prefix = WorkPrefix(target);
+    DIR* folder = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!folder)
+        return;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix)
+            continue;
+        const pid_t owner = WorkOwner(name.substr(prefix.size()));
+        struct stat st {};
+        if (owner > 0 && ProcessEnded(owner) &&
+            ::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
+}
+
 // A file rewritten in place is at most this large: its old bytes are kept in
 // memory to be put back.
 constexpr std::uint64_t kMaxInPlaceFileSize = 256u << 20;
@@ -184,8 +237,10 @@ bool LoadResource(const std::string& name, const std::string& type,
 
 bool SaveResourceToFile(const std::string& path, const std::string& name, const std::string& type) {
     std::vector<std::uint8_t> bytes;
-    if (!LoadResource(name, type, bytes))
+    if (!LoadResource(name, type, bytes)) {
+        errno = 0;
         return false;
+    }
     format::FileSink sink;
     if (!sink.Open(path, format::FileSink::Mode::Create))
         return false;
@@ -196,6 +251,7 @@ bool SaveResourceToFile(const std::string& path, const std::string& name, const 
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             ::unlink(path.c_str());
+        errno = sink.Error();
         return false;
     }
     return true;
@@ -238,6 +294,15 @@ std::string InputErrorText(format::InputError error, std::uint64_t maxSize) {
     }
 }
 
+int CreateWorkFile(const std::string& target, std::string& workPath) {
+    RemoveStaleWork(target);
+    workPath = WorkPattern(target);
+    const int fd = ::mkostemp(workPath.data(), O_CLOEXEC);
+    if (fd >= 0)
+        ::fchmod(fd, NewFileMode());
+    return fd;
+}
+
 bool FileReplacement::Fail(const std::string& what) {
     cause_ = what + ": " + std::strerror(errno);
     return false;
@@ -257,8 +322,7 @@ bool FileReplacement::Begin(const std::string& path, InPlace inPlace) {
     }
     if (exists && ::access(target_.c_str(), W_OK) != 0)
         return Fail("Cannot write \"" + target_ + "\"");
-    workPath_ = ExtractFilePath(target_) + "." + ExtractFileName(target_) + ".XXXXXX";
-    fd_ = ::mkostemp(workPath_.data(), O_CLOEXEC);
+    fd_ = CreateWorkFile(target_, workPath_);
     if (fd_ < 0) {
         const int err = errno;
         workPath_.clear();

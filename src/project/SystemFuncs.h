@@ -34,7 +34,8 @@ bool LoadResource(const std::string& name, const std::string& type,
                   std::vector<std::uint8_t>& bytes);
 
 // Creates (or truncates) path and writes the resource into it. False when the
-// resource does not exist or the file cannot be written.
+// resource does not exist (errno 0) or the file cannot be written (errno says
+// why).
 bool SaveResourceToFile(const std::string& path, const std::string& name, const std::string& type);
 
 // Writes all size bytes to the open file descriptor fd, going on after
@@ -59,7 +60,8 @@ std::string InputErrorText(format::InputError error, std::uint64_t maxSize);
 // it, the file is rewritten in place and its old bytes put back should that
 // fail. Anything but a regular file is not replaced. Until Commit succeeds,
 // the user's file stays as it was; dropping the object without Commit cleans
-// up.
+// up. The temporary file is named ".NAME.vxtmp-PID-XXXXXX"; Begin removes
+// those of the same file that processes which have ended left behind.
 class FileReplacement {
 public:
     enum class InPlace { Refused, Allowed };
@@ -91,6 +93,11 @@ private:
     int fd_ = -1;
     bool inPlace_ = false;
 };
+
+// Creates the temporary file of a replacement of target (named and cleaned
+// up after as FileReplacement's) and gives its path; its descriptor, or -1
+// with errno.
+int CreateWorkFile(const std::string& target, std::string& workPath);
 
 // Replaces the file at path with bytes through a FileReplacement.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,

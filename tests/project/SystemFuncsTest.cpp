@@ -7,6 +7,7 @@
 #include <new>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vx;
@@ -132,3 +133,45 @@ TEST(SystemFuncs, RunProgramMainTurnsAllocationFailureIntoAMessage) {
 }
 
 } // namespace
+
+namespace {
+
+// The number of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+} // namespace
+
+// A replacement removes what replacements of the same file by ended
+// processes left, and nothing else: not a running process's file, not
+// another file's, not a name that only looks similar, not a folder.
+TEST(FileReplacement, RemovesOnlyStaleTemporaryFilesOfItsOwnFile) {
+    TempDir dir;
+    const std::string dead = std::to_string(EndedProcess());
+    const std::string alive = std::to_string(::getppid());
+    const std::vector<std::string> stale = {".p.vxp.vxtmp-" + dead + "-abcdef"};
+    const std::vector<std::string> kept = {
+        ".p.vxp.vxtmp-" + alive + "-abcdef", // its process still runs
+        ".q.vxp.vxtmp-" + dead + "-abcdef",  // another file's
+        ".p.vxp.vxtmp-" + dead + "-abc",     // not our name
+        ".p.vxp.vxtmp-x" + dead + "-abcdef", // not our name
+        "p.vxp.vxtmp-" + dead + "-abcdef",   // not our name
+    };
+    for (const auto& name : stale)
+        vxtest::WriteText(dir / name, "left");
+    for (const auto& name : kept)
+        vxtest::WriteText(dir / name, "kept");
+    fs::create_directory(dir / (".p.vxp.vxtmp-" + dead + "-folder"));
+    ASSERT_TRUE(ReplaceFileContents((dir / "p.vxp").string(), "new"));
+    for (const auto& name : stale)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::exists(dir / (".p.vxp.vxtmp-" + dead + "-folder")));
+    EXPECT_EQ(vxtest::ReadBytes(dir / "p.vxp"), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+}

@@ -20,6 +20,8 @@
 
 #include <filesystem>
 
+#include "tests/support/SmallDisk.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -173,6 +175,29 @@ private slots:
             QVERIFY(fs::exists(setup));
         }
         QVERIFY(!fs::exists(setup));
+    }
+
+    // A preview whose temporary folder is on a full disk: the build's
+    // message, and nothing of the preview left there.
+    void fullTemporaryFolderLeavesNothing() {
+        vxtest::SmallDisk disk(fs::path(dir_.path().toStdString()) / "tmp");
+        if (!disk.Mounted())
+            QSKIP(disk.Why().c_str());
+        PreviewShell shell;
+        LoadExample(shell);
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QByteArray::fromStdString(disk.path().string()));
+        QVERIFY(disk.LeaveFree(4096));
+        vx::TDevicePreview preview(shell, nullptr);
+        vx::TDevicePreview::QueueProcessor(vx::ppARM);
+        const bool ran = preview.Run();
+        qputenv("TMPDIR", oldTmp);
+        QVERIFY(!ran);
+        QCOMPARE(launch_.calls, 0);
+        const auto& shown = vx::MessageBoxes::Recorded();
+        QCOMPARE(shown.size(), std::size_t{1});
+        QVERIFY(shown[0].text.find(u"No space left on device") != std::u16string::npos);
+        QCOMPARE(QString::fromStdString(disk.Listing()), QString());
     }
 
     void setupDialogsPageAsksForThePreview() {

@@ -28,6 +28,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using vxtest::DiffersOnlyBy;
@@ -59,6 +62,7 @@ private slots:
     void okAtAPlainPositionUpdatesTheLabel();
     void importCaption_data();
     void importCaption();
+    void importCaptionFromNoFile();
     void snapshots();
 
 private:
@@ -326,6 +330,12 @@ void DialogEditorTest::importCaption_data() {
                                   << "{\\rtf1" + QByteArray(10000, '{') + "deep" +
                                          QByteArray(10000, '}')
                                   << qint64(0) << "deep" << false;
+    QTest::newRow("rtf of 100 MiB") << 6 << "big.rtf" << QByteArray("{\\rtf1\\ansi big")
+                                    << qint64(100) * 1024 * 1024 << "unchanged" << true;
+    QTest::newRow("nested 300000 deep")
+        << 6 << "deeper.rtf"
+        << "{\\rtf1" + QByteArray(300000, '{') + "deep" + QByteArray(300000, '}') << qint64(0)
+        << "deep" << false;
     QTest::newRow("unbalanced braces")
         << 6 << "open.rtf" << QByteArray("{\\rtf1 {\\b {\\unknown7 still} here") << qint64(0)
         << "still here" << false;
@@ -352,6 +362,29 @@ void DialogEditorTest::importCaption() {
     QCOMPARE(vx::MessageBoxes::Recorded().size(), std::size_t(message ? 1 : 0));
     QCOMPARE(Current()->toPlainText(), expected);
     QVERIFY(project_.Messages == before);
+}
+
+// A named pipe, a device and a folder are no caption: a message at once,
+// never a wait on the pipe or a read without end, and the text unchanged.
+void DialogEditorTest::importCaptionFromNoFile() {
+    const std::string fifo = dir_->filePath(QStringLiteral("pipe.rtf")).toStdString();
+    QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+    ::alarm(20); // a hang ends the test instead of blocking for ever
+    for (const std::string& path : {fifo, std::string("/dev/zero"), dir_->path().toStdString()}) {
+        vx::MessageBoxes::ResetSeam();
+        vx::MessageBoxes::SetAnswerUnqueuedWithDefault(true);
+        project_.Messages[6] = vx::PlainTextToRichText(u"unchanged");
+        editor_->LoadCaption(6);
+        editor_->show();
+        vx::FileDialogs::QueueFileName(path);
+        QTest::mouseClick(editor_->findChild<QToolButton*>("btnImportCaption"), Qt::LeftButton);
+        QCOMPARE(vx::MessageBoxes::Recorded().size(), std::size_t(1));
+        QVERIFY2(vx::MessageBoxes::Recorded().back().text.find(u"not a regular file") !=
+                     std::u16string::npos,
+                 path.c_str());
+        QCOMPARE(Current()->toPlainText(), QStringLiteral("unchanged"));
+    }
+    ::alarm(0);
 }
 
 void DialogEditorTest::snapshots() {

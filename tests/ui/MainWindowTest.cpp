@@ -6,6 +6,7 @@
 #include "project/ProjectFile.h"
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/MessageBoxes.h"
@@ -32,6 +33,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -119,6 +121,63 @@ private slots:
         QVERIFY(FileDialogs::Requests().size() == 1);
         QVERIFY(!form->Modified());
         QCOMPARE(form->RecentFiles().Entries(), std::vector<std::string>{path + ".vxp"});
+    }
+
+    // Two windows on one project: a save over a project file that another
+    // window or program changed, replaced or removed since it was opened or
+    // saved here asks first, naming what happened; No leaves the file alone.
+    void saveAsksBeforeOverwritingAProjectFileChangedOnDisk() {
+        QTemporaryDir dir;
+        const std::string path = (fs::path(dir.path().toStdString()) / "p.vxp").string();
+        vx::ProjectState other = vx::NewProjectState();
+        other.SoftwareName = u"Other window";
+        const struct {
+            const char* what;
+            std::function<void()> change;
+            const char16_t* says;
+        } cases[] = {
+            {"modified in place",
+             [&] {
+                 // Written into the same file, as an editor that keeps it.
+                 std::FILE* f = std::fopen(path.c_str(), "r+b");
+                 std::fputs("kVX1", f);
+                 std::fseek(f, 0, SEEK_END);
+                 std::fputs("more", f);
+                 std::fclose(f);
+             },
+             u"was changed by another window or another program"},
+            {"replaced", [&] { QVERIFY(vx::SaveProjectFile(other, path)); },
+             u"was replaced by another file"},
+            {"removed", [&] { fs::remove(path); }, u"was removed since you opened"},
+        };
+        for (const auto& c : cases) {
+            QVERIFY(vx::SaveProjectFile(vx::NewProjectState(), path));
+            QVERIFY(form->OpenProject(path, false));
+            c.change();
+            const bool existed = fs::exists(path);
+            const auto changed = existed ? vxtest::ReadBytes(path) : std::vector<std::uint8_t>{};
+            QTest::keyClicks(Edit("txtSoftwareName"), "Mine");
+            MessageBoxes::QueueAnswer(MsgAnswer::No);
+            form->mnuSave->trigger();
+            QVERIFY2(LastBox().find(c.says) != std::u16string::npos, c.what);
+            QVERIFY(LastBox().find(u"\"p.vxp\"") != std::u16string::npos);
+            QCOMPARE(fs::exists(path), existed);
+            if (existed)
+                QVERIFY(vxtest::ReadBytes(path) == changed);
+            QVERIFY(form->Modified());
+            // Yes writes the project; the next save asks nothing.
+            MessageBoxes::QueueAnswer(MsgAnswer::Yes);
+            form->mnuSave->trigger();
+            QVERIFY(!form->Modified());
+            vx::ProjectState back = vx::NewProjectState();
+            QCOMPARE(vx::LoadProjectFile(back, path), vx::LoadResult::Ok);
+            QVERIFY(back.SoftwareName.find(u"Mine") != std::u16string::npos);
+            const std::size_t boxes = MessageBoxes::Recorded().size();
+            QTest::keyClicks(Edit("txtSoftwareName"), "X");
+            form->mnuSave->trigger();
+            QCOMPARE(MessageBoxes::Recorded().size(), boxes);
+            ExpectNoBoxesLeft();
+        }
     }
 
     void groupHeaderClickSwitchesOnlyTheGroup() {

@@ -6,10 +6,12 @@
 #include "project/DefaultTexts.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/MainWindowFixture.h"
+#include "tests/ui/ModalAnswers.h"
 #include "tests/ui/WindowSnapshot.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/WindowProgress.h"
+#include "ui/packages/PackageErrorForm.h"
 #include "ui/packages/PackagesPage.h"
 #include "ui/shell/VeltrixMain.h"
 #include "ui/texts/MessagesPage.h"
@@ -26,6 +28,9 @@
 
 #include <filesystem>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using vx::MessageBoxes;
@@ -130,6 +135,12 @@ private slots:
         QTest::newRow("too large") << "large"
                                    << "Out of memory. Veltrix could not open the messages' text "
                                       "file.";
+        QTest::newRow("named pipe") << "fifo"
+                                    << "Veltrix could not open the messages' text file. This file "
+                                       "must be in use for another application.";
+        QTest::newRow("device") << "device"
+                                << "Veltrix could not open the messages' text file. This file "
+                                   "must be in use for another application.";
     }
     void failedImportLeavesProjectAndMarkAsTheyWere() {
         QFETCH(QString, kind);
@@ -138,6 +149,10 @@ private slots:
         std::string path = (dir / "in.txt").string();
         if (kind == "folder")
             fs::create_directory(path);
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+        if (kind == "device")
+            fs::create_symlink("/dev/zero", path);
         if (kind == "large") {
             vxtest::WriteText(path, "<msg.1>\r\nx\r\n</msg.1>");
             fs::resize_file(path, 65ull * 1024 * 1024); // sparse
@@ -194,6 +209,84 @@ private slots:
         QCOMPARE(project.Packages.size(), std::size_t{2});
         QCOMPARE(form->pgPackages->lvPackages->topLevelItemCount(), 2);
         QVERIFY(form->Modified());
+    }
+
+    // Damaged projects, and things that are no project at all, opened or
+    // dropped on the window: a message at once (never a wait on a pipe or a
+    // read without end), and every page of what is then shown can be visited.
+    void damagedProjectsGetAMessageAtOnce() {
+        TempDir dir;
+        const auto project = [&](const std::string& name, std::vector<std::uint8_t> bytes) {
+            vxtest::WriteBytes(dir / name, bytes);
+            return (dir / name).string();
+        };
+        const std::vector<std::uint8_t> millions = {'k',  'V',  'X',  '1',  0x40, 0x4B, 0x4C, 0x00,
+                                                    0x40, 0x4B, 0x4C, 0x00, 0xFF, 0xFF, 0xFF, 0x7F};
+        const std::vector<std::uint8_t> noMessages = {
+            'k', 'V', 'X', '1', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+            0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        QCOMPARE(::mkfifo((dir / "pipe.vxp").c_str(), 0600), 0);
+        fs::create_directory(dir / "folder.vxp");
+        fs::create_symlink("/dev/zero", dir / "zero.vxp");
+        const struct {
+            std::string path;
+            bool opens;
+        } cases[] = {
+            {project("millions.vxp", millions), true},
+            {project("cut.vxp", {'k', 'V', 'X', '1', 1, 0}), true},
+            {project("none.vxp", noMessages), true},
+            {(dir / "pipe.vxp").string(), false},
+            {(dir / "folder.vxp").string(), false},
+            {(dir / "zero.vxp").string(), false},
+            {"/dev/zero", false},
+        };
+        ::alarm(60); // a hang ends the test instead of blocking for ever
+        for (const auto& c : cases) {
+            MessageBoxes::ResetSeam();
+            MessageBoxes::SetAnswerUnqueuedWithDefault(true);
+            QCOMPARE(form->OpenProject(c.path, false), c.opens);
+            QCOMPARE(MessageBoxes::Recorded().empty(), c.opens);
+            for (QAction* step : {form->mnuSetupMessages, form->mnuSetupDialogs, form->mnuPackages,
+                                  form->mnuBuildInfo, form->mnuMainInfo})
+                step->trigger();
+            QVERIFY(!form->Progress().Busy());
+        }
+        // Dropped on the window, they are opened the same way.
+        for (const char* name : {"pipe.vxp", "folder.vxp", "zero.vxp"}) {
+            MessageBoxes::ResetSeam();
+            MessageBoxes::SetAnswerUnqueuedWithDefault(true);
+            DropFiles(form.get(), {(dir / name).string()});
+            QTest::qWait(20);
+            QVERIFY2(!MessageBoxes::Recorded().empty(), name);
+        }
+        ::alarm(0);
+    }
+
+    // A pipe, a device or a folder dropped on the packages list is no
+    // package: nothing is added, at once.
+    void droppedNonFilesAreNoPackages() {
+        TempDir dir;
+        QCOMPARE(::mkfifo((dir / "pipe.cab").c_str(), 0600), 0);
+        fs::create_directory(dir / "folder.cab");
+        fs::create_symlink("/dev/zero", dir / "zero.cab");
+        form->mnuPackages->trigger();
+        QWidget* viewport = form->pgPackages->lvPackages->viewport();
+        int asked = 0;
+        vxtest::ModalAnswers answers([&asked](QWidget* modal) {
+            if (auto* question = qobject_cast<vx::TPackageErrorForm*>(modal)) {
+                ++asked;
+                question->reject(); // do not add it
+            }
+        });
+        ::alarm(60);
+        for (const char* name : {"pipe.cab", "folder.cab", "zero.cab"}) {
+            DropFiles(viewport, {(dir / name).string()});
+            QCOMPARE(project.Packages.size(), std::size_t{0});
+        }
+        QCOMPARE(asked, 3);
+        ::alarm(0);
+        QCOMPARE(form->pgPackages->lvPackages->topLevelItemCount(), 0);
+        QVERIFY(!form->Progress().Busy());
     }
 
     void droppedProjectOpensAfterAskingToSave() {

@@ -251,6 +251,7 @@ private slots:
         QTest::newRow("vanished") << "vanished";
         QTest::newRow("folder") << "folder";
         QTest::newRow("named pipe") << "fifo";
+        QTest::newRow("device") << "device";
         QTest::newRow("unreadable") << "unreadable";
         QTest::newRow("empty") << "empty";
     }
@@ -262,6 +263,8 @@ private slots:
             fs::create_directory(path);
         } else if (kind == "fifo") {
             QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+        } else if (kind == "device") {
+            fs::create_symlink("/dev/zero", path);
         } else if (kind == "unreadable") {
             WriteText(path, "MSCF");
             ::chmod(path.c_str(), 0);

@@ -81,8 +81,14 @@ bool TDevicePreview::Run() {
     const BuildResult result =
         BuildPreviewPackage(project, *processor, folders.setup, progress, setupPackage);
     shell_.Progress().End();
-    if (result != BuildResult::Ok)
-        return false; // the build has shown its message
+    if (result != BuildResult::Ok) {
+        // The build has shown its message; nothing of it is kept (a full
+        // temporary folder is no place for a partial preview).
+        std::error_code ec;
+        std::filesystem::remove_all(folders.root, ec);
+        folders_.pop_back();
+        return false;
+    }
 
     const QStringList args = ToQt(PreviewDeviceArguments(setupPackage, folders.device));
     if (!Launcher()(QString::fromStdString(DeviceEmulatorPath()), args)) {

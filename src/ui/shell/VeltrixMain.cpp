@@ -839,6 +839,7 @@ void TVeltrixMainForm::NewProject(bool resetPage, bool setTitle) {
             ShowStep(TWizardStep::MainInformation);
     }
     FModified = false;
+    projectStamp_ = {};
     SetSaveEnabled(true);
     if (setTitle)
         SetTitle(tr("[Untitled]"));
@@ -862,6 +863,7 @@ bool TVeltrixMainForm::OpenProject(const std::string& askedPath, bool askSave) {
         if (FBuildMode)
             return true;
         project_.ProjectFile = path;
+        projectStamp_ = StampOf(path);
         mruRecentFiles.Add(path);
         UpdateRecentMenu();
         LoadStep(TWizardStep::MainInformation);
@@ -899,6 +901,8 @@ bool TVeltrixMainForm::SaveProject(bool ask, bool saveAs) {
         if (target.empty())
             return false;
     }
+    if (!MayOverwriteProjectFile(target))
+        return false;
     progress_->Begin(tr("Saving your Veltrix project...").toStdU16String(), 100);
     const bool saved = SaveProjectFile(project_, target, progress_.get());
     progress_->End();
@@ -910,6 +914,7 @@ bool TVeltrixMainForm::SaveProject(bool ask, bool saveAs) {
         return false;
     }
     project_.ProjectFile = target;
+    projectStamp_ = StampOf(target);
     mruRecentFiles.Add(target);
     UpdateRecentMenu();
     FModified = false;
@@ -941,6 +946,33 @@ std::string TVeltrixMainForm::AskSaveTarget() {
             return target;
         initial = target;
     }
+}
+
+bool TVeltrixMainForm::MayOverwriteProjectFile(const std::string& target) {
+    if (project_.ProjectFile.empty() || target != project_.ProjectFile)
+        return true;
+    const QString name = QString::fromStdString(ExtractFileName(target));
+    QString question;
+    switch (ChangeSince(projectStamp_, target)) {
+    case FileChange::None:
+        return true;
+    case FileChange::Modified:
+        question = tr("The project file \"%1\" was changed by another window or another "
+                      "program since you opened or last saved it. Do you want to overwrite it "
+                      "with your project?");
+        break;
+    case FileChange::Replaced:
+        question = tr("The project file \"%1\" was replaced by another file (saved by another "
+                      "window or another program) since you opened or last saved it. Do you "
+                      "want to overwrite it with your project?");
+        break;
+    case FileChange::Removed:
+        question = tr("The project file \"%1\" was removed since you opened or last saved it. "
+                      "Do you want to save your project there again?");
+        break;
+    }
+    return messages_.Show(question.arg(name).toStdU16String(), MsgIcon::Question, MsgButtons::YesNo,
+                          MsgAnswer::No) == MsgAnswer::Yes;
 }
 
 void TVeltrixMainForm::btnOpenClick() {

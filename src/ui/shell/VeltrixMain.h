@@ -5,6 +5,7 @@
 // files. Pages meet it through PageShell (WizardPage.h).
 
 #include "builder/BuildProgress.h"
+#include "project/FileStamp.h"
 #include "project/VeltrixData.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/WizardPage.h"
@@ -167,6 +168,9 @@ private:
     void mnuTutorialClick();
     void mnuPreviewDeviceClick();
     void mnuAboutClick();
+    // Before a save over the project file: whether it may be written when it
+    // changed on disk since it was opened or saved here (the author is asked).
+    bool MayOverwriteProjectFile(const std::string& target);
 
     ProjectState& project_;
     MessageBoxes messages_;
@@ -177,6 +181,7 @@ private:
     TRecentFiles mruRecentFiles;
     QList<QAction*> recentActions_;
     QAction* recentSeparator_ = nullptr;
+    FileStamp projectStamp_; // the project file as last opened or saved here
 
     bool FModified = false;
     bool FLoadingPage = false;

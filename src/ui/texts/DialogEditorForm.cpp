@@ -2,6 +2,7 @@
 
 #include "project/CodePage.h"
 #include "project/DefaultTexts.h"
+#include "project/SystemFuncs.h"
 #include "texts/RTF2HTML.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/MessageBoxes.h"
@@ -804,29 +805,33 @@ void TDialogEditorForm::btnImportCaptionClick() {
 
 bool TDialogEditorForm::ImportFile(const std::string& path) {
     MessageBoxes boxes(this);
-    QFile file(QString::fromStdString(path));
-    if (QFileInfo(file).size() > kMaxImportBytes) {
+    // Only a regular file is read (a pipe would keep the window waiting, a
+    // device would never end), and only up to the limit.
+    std::string read;
+    switch (ReadWholeFile(path, kMaxImportBytes, read)) {
+    case format::InputError::None:
+        break;
+    case format::InputError::NotAFile:
+        boxes.Show(tr("Veltrix cannot import this caption: it is not a regular file but a folder, "
+                      "a pipe or a device.")
+                       .toStdU16String(),
+                   MsgIcon::Warning);
+        return false;
+    case format::InputError::TooLarge:
         boxes.Show(tr("This file is too large to be a caption. Veltrix imports captions of up to "
                       "64 MB.")
                        .toStdU16String(),
                    MsgIcon::Warning);
         return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
+    default:
         boxes.Show(
             tr("Veltrix could not open this file. It must be in use for another application.")
                 .toStdU16String(),
             MsgIcon::Warning);
         return false;
     }
-    const QByteArray bytes = file.read(kMaxImportBytes + 1);
-    if (bytes.size() > kMaxImportBytes) {
-        boxes.Show(tr("This file is too large to be a caption. Veltrix imports captions of up to "
-                      "64 MB.")
-                       .toStdU16String(),
-                   MsgIcon::Warning);
-        return false;
-    }
+    const QByteArray bytes(read.data(), static_cast<qsizetype>(read.size()));
+    read = {};
     if (IsRich() && LooksLikeRtf(bytes)) {
         txtCurMessage->clear();
         ReadRichText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
