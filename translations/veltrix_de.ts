@@ -369,6 +369,14 @@
         <source>Please wait while Veltrix generates your setup packages in the output directory...</source>
         <translation>Bitte warten Sie, während Veltrix Ihre Setup-Pakete im Ausgabeverzeichnis erzeugt...</translation>
     </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Stop the build (Esc)</source>
+        <translation>Die Erstellung anhalten (Esc)</translation>
+    </message>
 </context>
 <context>
     <name>vx::TDialogEditorForm</name>
@@ -472,6 +480,10 @@
         <source>This file is not a text file. Veltrix cannot import it as a caption.</source>
         <translation>Diese Datei ist keine Textdatei. Veltrix kann sie nicht als Beschriftung importieren.</translation>
     </message>
+    <message>
+        <source>Veltrix cannot import this caption: it is not a regular file but a folder, a pipe or a device.</source>
+        <translation>Veltrix kann diese Beschriftung nicht importieren: Es ist keine gewöhnliche Datei, sondern ein Ordner, eine Pipe oder ein Gerät.</translation>
+    </message>
 </context>
 <context>
     <name>vx::TDialogEditorPage</name>
@@ -506,6 +518,10 @@
     <message>
         <source>License agreement</source>
         <translation>Lizenzvertrag</translation>
+    </message>
+    <message>
+        <source>Dialog preview</source>
+        <translation>Dialogvorschau</translation>
     </message>
 </context>
 <context>
@@ -976,10 +992,6 @@
         <translation>&amp;Hauptinformationen</translation>
     </message>
     <message>
-        <source>Setup &amp;Messages</source>
-        <translation>Setup-&amp;Meldungen</translation>
-    </message>
-    <message>
         <source>Setup &amp;Dialogs</source>
         <translation>Setup-&amp;Dialoge</translation>
     </message>
@@ -1132,10 +1144,6 @@
         <translation>Prozessor&amp;filter</translation>
     </message>
     <message>
-        <source>&lt; &amp;Previous</source>
-        <translation>&lt; &amp;Zurück</translation>
-    </message>
-    <message>
         <source>&amp;Next &gt;</source>
         <translation>&amp;Weiter &gt;</translation>
     </message>
@@ -1172,10 +1180,6 @@
         <translation>Dialogeditor wird geladen...</translation>
     </message>
     <message>
-        <source>Checking included packages...</source>
-        <translation>Aufgenommene Pakete werden geprüft...</translation>
-    </message>
-    <message>
         <source>If you want to see the setup information, first you need to build your setup packages. Do you want to build your setup packages now?</source>
         <translation>Um die Setup-Informationen zu sehen, müssen Sie zuerst Ihre Setup-Pakete erstellen. Möchten Sie Ihre Setup-Pakete jetzt erstellen?</translation>
     </message>
@@ -1206,6 +1210,34 @@
     <message>
         <source>Veltrix could not save your project, please try to save it with another file name.</source>
         <translation>Veltrix konnte Ihr Projekt nicht speichern. Bitte speichern Sie es unter einem anderen Dateinamen.</translation>
+    </message>
+    <message>
+        <source>Setup M&amp;essages</source>
+        <translation>Setup-M&amp;eldungen</translation>
+    </message>
+    <message>
+        <source>&lt; P&amp;revious</source>
+        <translation>&lt; &amp;Zurück</translation>
+    </message>
+    <message>
+        <source>B&amp;uild</source>
+        <translation>Erst&amp;ellen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; already exists. Do you want to replace it?</source>
+        <translation>„%1“ ist bereits vorhanden. Möchten Sie die Datei ersetzen?</translation>
+    </message>
+    <message>
+        <source>The project file &quot;%1&quot; was changed by another window or another program since you opened or last saved it. Do you want to overwrite it with your project?</source>
+        <translation>Die Projektdatei „%1“ wurde von einem anderen Fenster oder einem anderen Programm geändert, seit Sie sie geöffnet oder zuletzt gespeichert haben. Möchten Sie sie mit Ihrem Projekt überschreiben?</translation>
+    </message>
+    <message>
+        <source>The project file &quot;%1&quot; was replaced by another file (saved by another window or another program) since you opened or last saved it. Do you want to overwrite it with your project?</source>
+        <translation>Die Projektdatei „%1“ wurde durch eine andere Datei ersetzt (von einem anderen Fenster oder einem anderen Programm gespeichert), seit Sie sie geöffnet oder zuletzt gespeichert haben. Möchten Sie sie mit Ihrem Projekt überschreiben?</translation>
+    </message>
+    <message>
+        <source>The project file &quot;%1&quot; was removed since you opened or last saved it. Do you want to save your project there again?</source>
+        <translation>Die Projektdatei „%1“ wurde entfernt, seit Sie sie geöffnet oder zuletzt gespeichert haben. Möchten Sie Ihr Projekt wieder dort speichern?</translation>
     </message>
 </context>
 <context>

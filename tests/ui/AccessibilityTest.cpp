@@ -114,7 +114,7 @@ private slots:
         auto* device = form.pgDialogEditor->findChild<QWidget*>(QStringLiteral("pnlDevice"));
         QVERIFY(device && device->focusPolicy() & Qt::TabFocus);
         QVERIFY(!device->accessibleDescription().isEmpty());
-        device->setFocus();
+        device->setFocus(Qt::TabFocusReason);
         QWidget* first = form.pgDialogEditor->Highlighted();
         QVERIFY(first);
         QTest::keyClick(device, Qt::Key_Down);

@@ -419,55 +419,6 @@ void TDialogEditorPage::HighlightControl(QWidget* element) {
     }
 }
 
-QList<QWidget*> TDialogEditorPage::EditableElements() const {
-    QList<QWidget*> elements;
-    for (QWidget* element : {static_cast<QWidget*>(lblTitle), static_cast<QWidget*>(lblDialogTitle),
-                             static_cast<QWidget*>(lblHTMLMsg), static_cast<QWidget*>(shpLicense),
-                             static_cast<QWidget*>(lblUnpacking), static_cast<QWidget*>(shpRadio1),
-                             static_cast<QWidget*>(shpRadio2), static_cast<QWidget*>(lblFreeSpace)})
-        if (!element->isHidden())
-            elements << element;
-    std::stable_sort(elements.begin(), elements.end(),
-                     [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
-    return elements;
-}
-
-void TDialogEditorPage::StepHighlight(int direction) {
-    const QList<QWidget*> elements = EditableElements();
-    if (elements.isEmpty())
-        return;
-    const qsizetype at = elements.indexOf(FHighlighted);
-    const qsizetype count = elements.size();
-    const qsizetype next =
-        at < 0 ? (direction > 0 ? 0 : count - 1) : (at + direction + count) % count;
-    HighlightControl(elements[next]);
-}
-
-bool TDialogEditorPage::DeviceKeyPress(int key) {
-    switch (key) {
-    case Qt::Key_Down:
-    case Qt::Key_Right:
-        StepHighlight(1);
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Left:
-        StepHighlight(-1);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (!FHighlighted)
-            StepHighlight(1);
-        if (QWidget* element = FHighlighted) {
-            shpHighlightMouseDown();
-            HighlightControl(element); // the keyboard goes on from here
-        }
-        return true;
-    default:
-        return false;
-    }
-}
-
 void TDialogEditorPage::NoHighlight() {
     shpHighlight->hide();
     FHighlighted = nullptr;
@@ -513,6 +464,15 @@ bool TDialogEditorPage::DeviceKey(QKeyEvent* key) {
         NoHighlight();
         return false;
     }
+    // The arrows walk the elements without leaving the mock-up.
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        MoveHighlight(true);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        MoveHighlight(false);
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:

@@ -59,11 +59,6 @@ private:
     void PlaceRadios(int firstTop, bool show);
 
     QWidget* HoverTarget(const QPoint& devicePoint) const;
-    // The keyboard's way through the texts of the shown dialog: the arrow
-    // keys step from text to text, top to bottom; Enter or Space edits one.
-    QList<QWidget*> EditableElements() const;
-    void StepHighlight(int direction);
-    bool DeviceKeyPress(int key);
     void HighlightControl(QWidget* element);
     void NoHighlight();
     void shpHighlightMouseDown();
