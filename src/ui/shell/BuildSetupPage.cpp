@@ -27,7 +27,8 @@ TBuildSetupPage::TBuildSetupPage(PageShell& shell, QWidget* parent) : WizardPage
     auto* layout = new QVBoxLayout(this);
     AddPageHeading(layout, this, "lblBuildSetupTitle", tr("Building Setup..."), "lblBuildSetupMsg",
                    tr("Please wait while Veltrix generates your setup packages in the output "
-                      "directory..."));
+                      "directory..."),
+                   UiPicture("page-build"));
     lblBuildSetup = BoldLabel(this, "lblBuildSetup");
     layout->addWidget(lblBuildSetup);
     layout->addSpacing(8);
@@ -112,7 +113,8 @@ TSetupInfoPage::TSetupInfoPage(PageShell& shell, QWidget* parent) : WizardPage(s
     setObjectName("pgSetupInfo");
     auto* layout = new QVBoxLayout(this);
     AddPageHeading(layout, this, "lblSetupInfoTitle", tr("Setup Information"), "lblSetupInfoMsg",
-                   tr("The following list shows information about the last build."));
+                   tr("The following list shows information about the last build."),
+                   UiPicture("page-build"));
     txtSetupInfo = new QPlainTextEdit(this);
     txtSetupInfo->setAccessibleName(tr("Build report"));
     txtSetupInfo->setObjectName("txtSetupInfo");
