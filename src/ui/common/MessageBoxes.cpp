@@ -124,7 +124,8 @@ void WrapAnywhere(QMessageBox& box, const QString& text) {
     field->document()->setTextWidth(width);
     const int height = static_cast<int>(field->document()->size().height()) + 2;
     field->setFixedSize(width, std::min(height, 400));
-    box.layout()->replaceWidget(label, field);
+    // The layout hands back the label's item, which is ours to delete.
+    delete box.layout()->replaceWidget(label, field);
     label->hide();
 }
 
