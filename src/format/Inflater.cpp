@@ -77,7 +77,7 @@ unsigned Reverse(unsigned code, unsigned length) {
 
 enum class Built { Ok, Empty, Bad };
 
-struct TableSpec {
+struct TableShape {
     std::uint32_t (*entryOf)(unsigned symbol);
     unsigned rootBits;
     std::uint32_t* table;
@@ -158,15 +158,16 @@ void FillEntries(std::uint32_t* table, unsigned size, std::uint32_t entry) {
 // Builds a one- or two-level decoding table. Codes longer than the root bits
 // go to a subtable per root-bit prefix; in canonical order such codes come
 // grouped by prefix, the longest of a group last.
-Built BuildTable(const std::uint8_t* lengths, unsigned count, const TableSpec& spec) {
+Built BuildTable(const std::uint8_t* lengths, unsigned count, const TableShape& shape) {
     unsigned lengthCount[16];
     unsigned maxLen = 0;
     const Built checked =
-        CheckLengths(lengths, count, spec.singleMayBeIncomplete, lengthCount, maxLen);
-    const unsigned rootSize = 1u << spec.rootBits;
+        CheckLengths(lengths, count, shape.singleMayBeIncomplete, lengthCount, maxLen);
+    const unsigned rootSize = 1u << shape.rootBits;
     // Unused entries say "invalid" after as many bits as the codes have.
-    const unsigned invalidLen = maxLen == 0 ? 1 : (maxLen < spec.rootBits ? maxLen : spec.rootBits);
-    FillEntries(spec.table, rootSize, MakeEntry(kInvalid, 0, 0) | invalidLen);
+    const unsigned invalidLen =
+        maxLen == 0 ? 1 : (maxLen < shape.rootBits ? maxLen : shape.rootBits);
+    FillEntries(shape.table, rootSize, MakeEntry(kInvalid, 0, 0) | invalidLen);
     if (checked != Built::Ok)
         return checked;
     Canonical c;
@@ -175,10 +176,10 @@ Built BuildTable(const std::uint8_t* lengths, unsigned count, const TableSpec& s
     unsigned used = rootSize;
     for (unsigned i = 0; i < c.count;) {
         const unsigned len = lengths[c.symbols[i]];
-        const std::uint32_t entry = spec.entryOf(c.symbols[i]) | len;
-        if (len <= spec.rootBits) {
+        const std::uint32_t entry = shape.entryOf(c.symbols[i]) | len;
+        if (len <= shape.rootBits) {
             for (unsigned j = c.reversed[i]; j < rootSize; j += 1u << len)
-                spec.table[j] = entry;
+                shape.table[j] = entry;
             ++i;
             continue;
         }
@@ -186,18 +187,18 @@ Built BuildTable(const std::uint8_t* lengths, unsigned count, const TableSpec& s
         unsigned last = i;
         while (last + 1 < c.count && (c.reversed[last + 1] & rootMask) == prefix)
             ++last;
-        const unsigned subBits = lengths[c.symbols[last]] - spec.rootBits;
+        const unsigned subBits = lengths[c.symbols[last]] - shape.rootBits;
         const unsigned subSize = 1u << subBits;
-        if (used + subSize > spec.capacity)
+        if (used + subSize > shape.capacity)
             return Built::Bad; // cannot happen for a complete code; kept as a guard
-        spec.table[prefix] = MakeEntry(kLink, used, subBits) | spec.rootBits;
-        std::uint32_t* sub = spec.table + used;
-        FillEntries(sub, subSize, MakeEntry(kInvalid, 0, 0) | (spec.rootBits + subBits));
+        shape.table[prefix] = MakeEntry(kLink, used, subBits) | shape.rootBits;
+        std::uint32_t* sub = shape.table + used;
+        FillEntries(sub, subSize, MakeEntry(kInvalid, 0, 0) | (shape.rootBits + subBits));
         for (; i <= last; ++i) {
             const unsigned l = lengths[c.symbols[i]];
-            const std::uint32_t e = spec.entryOf(c.symbols[i]) | l;
-            for (unsigned j = c.reversed[i] >> spec.rootBits; j < subSize;
-                 j += 1u << (l - spec.rootBits))
+            const std::uint32_t e = shape.entryOf(c.symbols[i]) | l;
+            for (unsigned j = c.reversed[i] >> shape.rootBits; j < subSize;
+                 j += 1u << (l - shape.rootBits))
                 sub[j] = e;
         }
         used += subSize;
@@ -498,8 +499,8 @@ Inflater::Step Inflater::ReadCodeLengthLengths(Io& io) {
         bits_ >>= 3;
         bitCount_ -= 3;
     }
-    const TableSpec spec{CodeLengthEntry, kCodeLenBits, codeLenTable_, 1u << kCodeLenBits, false};
-    if (BuildTable(lengths_, 19, spec) != Built::Ok)
+    const TableShape shape{CodeLengthEntry, kCodeLenBits, codeLenTable_, 1u << kCodeLenBits, false};
+    if (BuildTable(lengths_, 19, shape) != Built::Ok)
         return Fail(InflateError::BadCodeLengthCode);
     have_ = 0;
     state_ = State::CodeLengths;
@@ -543,11 +544,11 @@ Inflater::Step Inflater::ReadCodeLengths(Io& io) {
 Inflater::Step Inflater::BuildCodes() {
     if (lengths_[256] == 0)
         return Fail(InflateError::NoEndOfBlock);
-    const TableSpec lit{LiteralEntry, kLitBits, litTable_, kLitEntries, true};
+    const TableShape lit{LiteralEntry, kLitBits, litTable_, kLitEntries, true};
     if (BuildTable(lengths_, litCount_, lit) != Built::Ok)
         return Fail(InflateError::BadLiteralCode);
     // A block of literals only may have no distance code at all.
-    const TableSpec dist{DistanceEntry, kDistBits, distTable_, kDistEntries, true};
+    const TableShape dist{DistanceEntry, kDistBits, distTable_, kDistEntries, true};
     if (BuildTable(lengths_ + litCount_, distCount_, dist) == Built::Bad)
         return Fail(InflateError::BadDistanceCode);
     state_ = State::Codes;
