@@ -1,11 +1,16 @@
 #include "runtimes/ElfToPe.h"
 
+#include "format/ExeLayout.h"
+#include "format/LittleEndian.h"
+
 #include <algorithm>
 #include <cctype>
 #include <sstream>
 
 namespace vx::runtimes {
 namespace {
+
+using exe::AlignUp;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -25,10 +30,6 @@ constexpr std::uint16_t kShnUndef = 0;
 constexpr std::uint16_t kShnAbs = 0xFFF1;
 constexpr std::uint32_t kMipsLo16 = 6;
 
-std::uint32_t AlignUp(std::uint32_t v, std::uint32_t a) {
-    return (v + a - 1) & ~(a - 1);
-}
-
 struct Failure {
     std::string text;
 };
@@ -39,12 +40,11 @@ public:
     bool Has(std::uint64_t at, std::uint64_t n) const { return at + n <= b_.size(); }
     std::uint16_t U16(std::uint64_t at) const {
         Need(at, 2);
-        return static_cast<std::uint16_t>(b_[at] | b_[at + 1] << 8);
+        return static_cast<std::uint16_t>(U16At(b_.data() + at));
     }
     std::uint32_t U32(std::uint64_t at) const {
         Need(at, 4);
-        return b_[at] | b_[at + 1] << 8 | b_[at + 2] << 16 |
-               static_cast<std::uint32_t>(b_[at + 3]) << 24;
+        return U32At(b_.data() + at);
     }
     std::string Str(std::uint64_t at) const {
         std::string s;

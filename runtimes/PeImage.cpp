@@ -22,10 +22,6 @@ constexpr std::uint32_t kImageBase = 0x10000;
 
 constexpr std::string_view kDosMessage = "Veltrix device emulator image.\r\n$";
 
-std::uint32_t AlignUp(std::uint32_t value, std::uint32_t alignment) {
-    return (value + alignment - 1) / alignment * alignment;
-}
-
 void SetU16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
     out[at] = std::uint8_t(v);
     out[at + 1] = std::uint8_t(v >> 8);

@@ -66,4 +66,10 @@ OneImageIconHeader(std::uint32_t width, std::uint32_t height, std::uint32_t bits
     return h;
 }
 
+// value rounded up to a multiple of alignment (a section or file alignment,
+// a power of two in every PE image).
+inline constexpr std::uint32_t AlignUp(std::uint32_t value, std::uint32_t alignment) {
+    return (value + alignment - 1) / alignment * alignment;
+}
+
 } // namespace vx::exe
