@@ -167,6 +167,166 @@
         <source>Installing dialog</source>
         <translation>Dialog „Installation läuft“</translation>
     </message>
+    <message>
+        <source>The build was stopped.</source>
+        <translation>Die Erstellung wurde angehalten.</translation>
+    </message>
+    <message>
+        <source>%1 SETUP PACKAGES INFORMATION</source>
+        <translation>INFORMATIONEN ZU DEN SETUP-PAKETEN VON %1</translation>
+    </message>
+    <message>
+        <source>%1 PACKAGE&apos;S INFORMATION:</source>
+        <translation>INFORMATIONEN ZUM %1-PAKET:</translation>
+    </message>
+    <message>
+        <source>Final setup package path: %1</source>
+        <translation>Pfad des fertigen Setup-Pakets: %1</translation>
+    </message>
+    <message>
+        <source>Number of Windows CE packages: %1</source>
+        <translation>Anzahl der Windows-CE-Pakete: %1</translation>
+    </message>
+    <message>
+        <source>Uncompressed Windows CE packages&apos; size: %1 bytes</source>
+        <translation>Größe der unkomprimierten Windows-CE-Pakete: %1 Bytes</translation>
+    </message>
+    <message>
+        <source>Final setup package size: %1 bytes</source>
+        <translation>Größe des fertigen Setup-Pakets: %1 Bytes</translation>
+    </message>
+    <message>
+        <source>Compression rate: %1%</source>
+        <translation>Komprimierungsrate: %1 %</translation>
+    </message>
+    <message>
+        <source>The packages were built successfully.</source>
+        <translation>Die Pakete wurden erfolgreich erstellt.</translation>
+    </message>
+    <message>
+        <source>ERROR: %1</source>
+        <translation>FEHLER: %1</translation>
+    </message>
+    <message>
+        <source>An error occorred during the last build, the packages were not built successfully.</source>
+        <translation>Bei der letzten Erstellung ist ein Fehler aufgetreten, die Pakete wurden nicht erfolgreich erstellt.</translation>
+    </message>
+    <message>
+        <source>The build was stopped. The %1 setup package was not written; the setup packages built before it are complete.</source>
+        <translation>Die Erstellung wurde angehalten. Das Setup-Paket für %1 wurde nicht geschrieben; die zuvor erstellten Setup-Pakete sind vollständig.</translation>
+    </message>
+    <message>
+        <source>The build was stopped. The %1 setup package was not written.</source>
+        <translation>Die Erstellung wurde angehalten. Das Setup-Paket für %1 wurde nicht geschrieben.</translation>
+    </message>
+    <message>
+        <source>STOPPED: The build was stopped. The %1 setup package was not written; the setup packages built before it are complete.</source>
+        <translation>ANGEHALTEN: Die Erstellung wurde angehalten. Das Setup-Paket für %1 wurde nicht geschrieben; die zuvor erstellten Setup-Pakete sind vollständig.</translation>
+    </message>
+    <message>
+        <source>STOPPED: The build was stopped. The %1 setup package was not written.</source>
+        <translation>ANGEHALTEN: Die Erstellung wurde angehalten. Das Setup-Paket für %1 wurde nicht geschrieben.</translation>
+    </message>
+    <message>
+        <source>The build was stopped, the packages were not all built.</source>
+        <translation>Die Erstellung wurde angehalten, nicht alle Pakete wurden erstellt.</translation>
+    </message>
+    <message>
+        <source>The output folder &quot;%1&quot; was removed during the build</source>
+        <translation>Der Ausgabeordner „%1“ wurde während der Erstellung entfernt</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder &quot;%1&quot;: %2</source>
+        <translation>Der Ordner „%1“ kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot open &quot;%1&quot; for writing: %2</source>
+        <translation>„%1“ kann nicht zum Schreiben geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; would pass 4 GiB, which its offsets cannot describe</source>
+        <translation>„%1“ würde 4 GiB überschreiten, was seine Offsets nicht beschreiben können</translation>
+    </message>
+    <message>
+        <source>Cannot compress the installation folder</source>
+        <translation>Der Installationsordner kann nicht komprimiert werden</translation>
+    </message>
+    <message>
+        <source>Cannot compress the component name &quot;%1&quot;</source>
+        <translation>Der Komponentenname „%1“ kann nicht komprimiert werden</translation>
+    </message>
+    <message>
+        <source>Cannot compress the setup text at position %1</source>
+        <translation>Der Setup-Text an Position %1 kann nicht komprimiert werden</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was removed during the build</source>
+        <translation>„%1“ wurde während der Erstellung entfernt</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; grew from %2 to %3 bytes during the build</source>
+        <translation>„%1“ ist während der Erstellung von %2 auf %3 Bytes gewachsen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; shrank from %2 to %3 bytes during the build</source>
+        <translation>„%1“ ist während der Erstellung von %2 auf %3 Bytes geschrumpft</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was changed during the build</source>
+        <translation>„%1“ wurde während der Erstellung geändert</translation>
+    </message>
+    <message>
+        <source>Cannot copy the compressed &quot;%1&quot; from &quot;%2&quot; to &quot;%3&quot;</source>
+        <translation>Das komprimierte „%1“ kann nicht von „%2“ nach „%3“ kopiert werden</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the package file cannot be read or changed while it was read</source>
+        <translation>„%1“: Die Paketdatei kann nicht gelesen werden oder wurde beim Lesen geändert</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: a block could not be compressed or written</source>
+        <translation>„%1“: Ein Block konnte nicht komprimiert oder geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The software name holds &quot;/&quot;, which a file name cannot hold.</source>
+        <translation>Der Softwarename enthält „/“, was in einem Dateinamen nicht vorkommen darf.</translation>
+    </message>
+    <message>
+        <source>The software name holds a zero character, which a file name cannot hold.</source>
+        <translation>Der Softwarename enthält ein Nullzeichen, das in einem Dateinamen nicht vorkommen darf.</translation>
+    </message>
+    <message>
+        <source>Cannot write the device runtime %1 for &quot;%2&quot;</source>
+        <translation>Die Geräte-Laufzeit %1 für „%2“ kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Cannot write the device runtime %1 for &quot;%2&quot;: %3</source>
+        <translation>Die Geräte-Laufzeit %1 für „%2“ kann nicht geschrieben werden: %3</translation>
+    </message>
+    <message>
+        <source>Cannot reach &quot;%1&quot;: %2</source>
+        <translation>„%1“ ist nicht erreichbar: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a regular file</source>
+        <translation>„%1“ ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>Cannot write &quot;%1&quot;: %2</source>
+        <translation>„%1“ kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot create a file beside &quot;%1&quot;: %2</source>
+        <translation>Neben „%1“ kann keine Datei angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot keep the old content of &quot;%1&quot;: %2</source>
+        <translation>Der alte Inhalt von „%1“ kann nicht bewahrt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot rewrite &quot;%1&quot;: %2</source>
+        <translation>„%1“ kann nicht neu geschrieben werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -6,6 +6,7 @@
 // own. Every operation does nothing by default.
 
 #include "project/Sinks.h"
+#include "project/Wording.h"
 
 #include <cstdint>
 #include <string>
@@ -56,8 +57,8 @@ public:
     void SetStatus(const std::u16string& /*text*/) override {}
 
     virtual void ClearReport() {}
-    // An empty text appends an empty line.
-    virtual void AddReportLine(const std::u16string& /*text*/) {}
+    // An empty line appends an empty line.
+    virtual void AddReportLine(const Wording& /*line*/) {}
     virtual void ResetStepIndicators() {}
     virtual void BeginStep(TBuildStep /*step*/) {}
     virtual void EndStep(TBuildStep /*step*/) {}
@@ -66,9 +67,9 @@ public:
     // The status text shown when no operation runs.
     virtual void SetStatusIdle() {}
     // The error message and, beneath it, what exactly went wrong.
-    virtual void ReportError(const std::u16string& /*text*/, const std::u16string& /*detail*/) {}
+    virtual void ReportError(const std::u16string& /*text*/, const Wording& /*detail*/) {}
     // The author stopped the build; text says what was kept.
-    virtual void BuildStopped(const std::u16string& /*text*/) {}
+    virtual void BuildStopped(const Wording& /*text*/) {}
     // The build failed; its error has been reported.
     virtual void BuildFailed() {}
     // The build succeeded and its caller asked for the summary to be shown.

@@ -1,6 +1,7 @@
 #include "builder/BuildSetup.h"
 
 #include "builder/BuildChecks.h"
+#include "builder/BuildReport.h"
 #include "builder/ExeIcon.h"
 #include "format/SetupPackageFormat.h"
 #include "project/CodePage.h"
@@ -36,19 +37,13 @@ constexpr char16_t kErrorBadSoftwareName[] =
     u"Veltrix could not save your setup package: its file name is made from the software name, "
     u"which holds a character that file names cannot hold. Please change the software name.";
 
-// The characters of name that a file name cannot hold, as the user would
-// read them ("\"/\"", "a zero character"); empty when there are none.
-std::u16string ForbiddenInFileName(const std::u16string& name) {
+// Why name cannot be a file name; empty when it can.
+Wording ForbiddenInFileName(const std::u16string& name) {
     if (name.find(u'/') != std::u16string::npos)
-        return u"\"/\"";
+        return report::kSlashInName;
     if (name.find(u'\0') != std::u16string::npos)
-        return u"a zero character";
+        return report::kZeroInName;
     return {};
-}
-
-// A path in quotes, as detail lines name files.
-std::u16string Quoted(const std::string& path) {
-    return u"\"" + Utf8ToWide(path) + u"\"";
 }
 
 std::u16string Number(std::uint64_t n) {
@@ -104,16 +99,14 @@ FileLook LookOf(const std::string& path) {
 
 // Why a package file no longer holds the bytes its record announces, for the
 // detail line; empty when it looks as it did.
-std::u16string PackageChange(const std::string& fileName, std::uint64_t expected) {
+Wording PackageChange(const std::string& fileName, std::uint64_t expected) {
     const FileLook now = LookOf(fileName);
+    const std::u16string name = Utf8ToWide(fileName);
     if (!now.exists) // a file missing from the start has no change to tell
-        return expected ? Quoted(fileName) + u" was removed during the build" : u"";
-    if (now.size > expected)
-        return Quoted(fileName) + u" grew from " + Number(expected) + u" to " + Number(now.size) +
-               u" bytes during the build";
-    if (now.size < expected)
-        return Quoted(fileName) + u" shrank from " + Number(expected) + u" to " + Number(now.size) +
-               u" bytes during the build";
+        return expected ? Wording(report::kPackageRemoved, {name}) : Wording();
+    if (now.size != expected)
+        return {now.size > expected ? report::kPackageGrew : report::kPackageShrank,
+                {name, Number(expected), Number(now.size)}};
     return {};
 }
 
@@ -144,14 +137,14 @@ public:
         output_.Abandon();
     }
     // What went wrong, for the line beneath the error message.
-    const std::u16string& Detail() const { return detail_; }
+    const Wording& Detail() const { return detail_; }
 
 private:
     void Paint() { ProcessPaintMessages(); }
     // Asked after each piece of work, once the window has had its repaint
     // (and with it the author's Escape or Stop click).
     bool StopAsked() const { return options_.stop && options_.stop->load(); }
-    void Report(const std::u16string& line) {
+    void Report(const Wording& line) {
         progress_.AddReportLine(line);
         Paint();
     }
@@ -176,33 +169,29 @@ private:
 
     // Each cause of a failure: the result and its detail line. A write that
     // failed because the output folder went away says so.
-    BuildResult Failure(BuildResult code, std::u16string detail) {
+    BuildResult Failure(BuildResult code, Wording detail) {
         std::error_code ec;
         const bool folderGone =
             !project_.OutputDir.empty() && !std::filesystem::is_directory(project_.OutputDir, ec);
         if (folderGone && (code == BuildResult::CannotSave || code == BuildResult::CannotOpen))
-            detail = u"The output folder " + Quoted(project_.OutputDir) +
-                     u" was removed during the build";
+            detail = {report::kFolderRemoved, {Utf8ToWide(project_.OutputDir)}};
         detail_ = std::move(detail);
         return code;
     }
     BuildResult WriteFailure() {
         const int error = file_.Error() ? file_.Error() : errno;
         return Failure(BuildResult::CannotSave,
-                       u"Cannot write " + Quoted(path_) + u": " + Utf8ToWide(std::strerror(error)));
+                       {kCannotWriteFile, {Utf8ToWide(path_), Utf8ToWide(std::strerror(error))}});
     }
-    BuildResult ReplacementFailure() {
-        return Failure(BuildResult::CannotSave, Utf8ToWide(output_.Cause()));
-    }
+    BuildResult ReplacementFailure() { return Failure(BuildResult::CannotSave, output_.Cause()); }
     BuildResult TooLarge() {
-        return Failure(BuildResult::CannotSave,
-                       Quoted(path_) + u" would pass 4 GiB, which its offsets cannot describe");
+        return Failure(BuildResult::CannotSave, {report::kTooLarge, {Utf8ToWide(path_)}});
     }
     // A compressed text that was not written: the compressor or the file failed.
-    BuildResult TextFailure(const std::u16string& text) {
+    BuildResult TextFailure(Wording cause) {
         if (file_.Failed())
             return WriteFailure();
-        return Failure(BuildResult::TextNotCompressed, u"Cannot compress " + text);
+        return Failure(BuildResult::TextNotCompressed, std::move(cause));
     }
     BuildResult PackageFailure(CompressResult code, const TPACKAGEFILE& package);
 
@@ -221,7 +210,7 @@ private:
     std::map<const TPACKAGEFILE*, WrittenStream>& written_;
     std::vector<TPACKAGEFILE*> packages_;
     std::string path_;
-    std::u16string detail_;
+    Wording detail_;
     FileReplacement output_;
     format::FileSink file_;
     std::uint32_t runtimeSize_ = 0;
@@ -244,7 +233,7 @@ BuildResult SetupPackageWriter::UpdatePackages() {
         Advance();
     }
     End(TBuildStep::UpdatingPackages);
-    Report(u"Uncompressed Windows CE packages' size: " + Number(total_) + u" bytes");
+    Report({report::kUncompressedSize, {Number(total_)}});
     return BuildResult::Ok;
 }
 
@@ -262,7 +251,7 @@ BuildResult SetupPackageWriter::WriteSetupInformation() {
         return WriteFailure();
     Advance();
     if (!format::WriteCompressedText(file_, project_.InstallDir, compress))
-        return TextFailure(u"the installation folder");
+        return TextFailure(report::kInstallDirNotCompressed);
     Advance();
     for (std::uint8_t option :
          {project_.UseDefaultLocation, project_.AutoRun, project_.IncludedDialogs}) {
@@ -279,7 +268,7 @@ BuildResult SetupPackageWriter::WriteSetupInformation() {
         const format::PackageRecord record{p->UseSetupDir, p->InstallByDefault, p->DataOffset,
                                            p->FileSize, p->ComponentName};
         if (!format::WritePackageRecord(file_, record, p->RecordPos, compress))
-            return TextFailure(u"the component name \"" + p->ComponentName + u"\"");
+            return TextFailure({report::kComponentNotCompressed, {p->ComponentName}});
         Advance();
     }
     End(TBuildStep::SavingSetupInfo);
@@ -307,7 +296,7 @@ BuildResult SetupPackageWriter::WriteMessages() {
         if (StopAsked())
             return BuildResult::Stopped;
         if (!format::WriteCompressedText(file_, MessageText(m), options_.compression.compress))
-            return TextFailure(u"the setup text at position " + Number(m));
+            return TextFailure({report::kTextNotCompressed, {Number(m)}});
         Advance();
     }
     End(TBuildStep::SavingMessages);
@@ -319,14 +308,13 @@ BuildResult SetupPackageWriter::PackageFailure(CompressResult code, const TPACKA
         return BuildResult::Stopped;
     if (code == CompressResult::CompressorFailed && file_.Failed())
         return WriteFailure();
-    if (code == CompressResult::NoPackage) {
-        if (std::u16string change = PackageChange(package.FileName, package.FileSize);
-            !change.empty())
-            return Failure(BuildResult::PackageUnreadable, std::move(change));
-    }
-    const BuildResult result = code == CompressResult::NoPackage ? BuildResult::PackageUnreadable
-                                                                 : BuildResult::BlockNotCompressed;
-    return Failure(result, Quoted(package.FileName) + u": " + Utf8ToWide(CompressResultText(code)));
+    const std::u16string name = Utf8ToWide(package.FileName);
+    if (code != CompressResult::NoPackage)
+        return Failure(BuildResult::BlockNotCompressed, {report::kBlockNotCompressed, {name}});
+    Wording change = PackageChange(package.FileName, package.FileSize);
+    return Failure(BuildResult::PackageUnreadable, change.empty()
+                                                       ? Wording(report::kPackageUnreadable, {name})
+                                                       : std::move(change));
 }
 
 BuildResult SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_t& done) {
@@ -340,10 +328,11 @@ BuildResult SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_
     if (options_.reuseBlockStreams && earlier != written_.end() &&
         !(earlier->second.look == look)) {
         // The earlier setup packages hold the file as it was.
-        std::u16string change = PackageChange(package.FileName, earlier->second.fileSize);
+        Wording change = PackageChange(package.FileName, earlier->second.fileSize);
         return Failure(BuildResult::PackageUnreadable,
-                       change.empty() ? Quoted(package.FileName) + u" was changed during the build"
-                                      : std::move(change));
+                       change.empty()
+                           ? Wording(report::kPackageChanged, {Utf8ToWide(package.FileName)})
+                           : std::move(change));
     }
     if (options_.reuseBlockStreams && earlier != written_.end() &&
         earlier->second.fileSize == package.FileSize) {
@@ -355,8 +344,9 @@ BuildResult SetupPackageWriter::WritePackage(TPACKAGEFILE& package, std::uint64_
             if (StopAsked())
                 return BuildResult::Stopped;
             return Failure(BuildResult::CannotSave,
-                           u"Cannot copy the compressed " + Quoted(package.FileName) + u" from " +
-                               Quoted(earlier->second.setupPath) + u" to " + Quoted(path_));
+                           {report::kPackageNotCopied,
+                            {Utf8ToWide(package.FileName), Utf8ToWide(earlier->second.setupPath),
+                             Utf8ToWide(path_)}});
         }
     }
     CompressSettings settings = options_.compression;
@@ -404,9 +394,9 @@ BuildResult SetupPackageWriter::Close() {
         return WriteFailure();
     if (!output_.Commit())
         return ReplacementFailure();
-    Report(u"Final setup package size: " + Number(size) + u" bytes");
+    Report({report::kFinalSize, {Number(size)}});
     const std::uint32_t rate = size < total_ ? 100 - Percent(size, total_) : 0;
-    Report(u"Compression rate: " + Number(rate) + u"%");
+    Report({report::kCompressionRate, {Number(rate)}});
     End(TBuildStep::Closing);
     return BuildResult::Ok;
 }
@@ -426,9 +416,9 @@ BuildResult SetupPackageWriter::Write(TPackageProcessor processor,
     path_ = SetupPackagePath(project_, processor);
 
     Report(u"");
-    Report(name + u" PACKAGE'S INFORMATION:");
-    Report(u"Final setup package path: " + Utf8ToWide(path_));
-    Report(u"Number of Windows CE packages: " + Number(packages_.size()));
+    Report({report::kPackageHeading, {name}});
+    Report({report::kPackagePath, {Utf8ToWide(path_)}});
+    Report({report::kPackageCount, {Number(packages_.size())}});
 
     if (const BuildResult code = UpdatePackages(); code != BuildResult::Ok)
         return code;
@@ -436,22 +426,23 @@ BuildResult SetupPackageWriter::Write(TPackageProcessor processor,
     Begin(TBuildStep::SavingSetupInfo, static_cast<std::uint32_t>(packages_.size() + 7));
     // The software name becomes a file name: a separator in it would put the
     // setup package outside the output directory.
-    if (const std::u16string bad = ForbiddenInFileName(project_.SoftwareName); !bad.empty())
-        return Failure(BuildResult::BadSoftwareName,
-                       u"The software name holds " + bad + u", which a file name cannot hold.");
+    if (Wording bad = ForbiddenInFileName(project_.SoftwareName); !bad.empty())
+        return Failure(BuildResult::BadSoftwareName, std::move(bad));
     if (!output_.Begin(path_))
         return ReplacementFailure();
     const std::u16string runtime = name + PlatformSuffix(project_.Platform);
     errno = 0;
     if (!SaveResourceToFile(output_.WorkPath(), WideToUtf8(runtime), "VXRT"))
         return Failure(BuildResult::CannotSave,
-                       u"Cannot write the device runtime " + runtime + u" for " + Quoted(path_) +
-                           (errno ? u": " + Utf8ToWide(std::strerror(errno)) : u""));
+                       errno
+                           ? Wording(report::kRuntimeNotWrittenBecause,
+                                     {runtime, Utf8ToWide(path_), Utf8ToWide(std::strerror(errno))})
+                           : Wording(report::kRuntimeNotWritten, {runtime, Utf8ToWide(path_)}));
     WriteIcon();
     if (!file_.Open(output_.WorkPath(), format::FileSink::Mode::Update))
-        return Failure(BuildResult::CannotOpen, u"Cannot open " + Quoted(path_) +
-                                                    u" for writing: " +
-                                                    Utf8ToWide(std::strerror(errno)));
+        return Failure(
+            BuildResult::CannotOpen,
+            {report::kCannotOpenForWriting, {Utf8ToWide(path_), Utf8ToWide(std::strerror(errno))}});
 
     for (auto step :
          {&SetupPackageWriter::WriteSetupInformation, &SetupPackageWriter::WriteMessages,
@@ -475,16 +466,15 @@ std::vector<TPACKAGEFILE*> PackagesOf(const ProjectState& project, TPackageProce
 }
 
 // The message, then the detail line that says what exactly went wrong.
-void Fail(BuildProgress& progress, BuildResult code, const std::u16string& detail) {
+void Fail(BuildProgress& progress, BuildResult code, const Wording& detail) {
     const std::u16string message = BuildResultText(code);
     progress.ShowProgress(false);
     progress.SetStatusIdle();
-    progress.AddReportLine(u"ERROR: " + message);
+    progress.AddReportLine({report::kErrorLine, {message}});
     if (!detail.empty())
         progress.AddReportLine(detail);
     progress.AddReportLine(u"");
-    progress.AddReportLine(
-        u"An error occorred during the last build, the packages were not built successfully.");
+    progress.AddReportLine(report::kFailed);
     ProcessPaintMessages();
     progress.ReportError(message, detail);
     progress.BuildFailed();
@@ -494,25 +484,24 @@ void Fail(BuildProgress& progress, BuildResult code, const std::u16string& detai
 // The author stopped the build while the setup package of the processor was
 // being written: no error box, the page says what was kept.
 void Stopped(BuildProgress& progress, const std::u16string& processor, bool earlierKept) {
-    const std::u16string text =
-        u"The build was stopped. The " + processor + u" setup package was not written" +
-        (earlierKept ? u"; the setup packages built before it are complete." : u".");
     progress.ShowProgress(false);
     progress.SetStatusIdle();
-    progress.AddReportLine(u"STOPPED: " + text);
+    progress.AddReportLine(
+        {earlierKept ? report::kStoppedKeptLine : report::kStoppedNothingKeptLine, {processor}});
     progress.AddReportLine(u"");
-    progress.AddReportLine(u"The build was stopped, the packages were not all built.");
-    progress.BuildStopped(text);
+    progress.AddReportLine(report::kNotAllBuilt);
+    progress.BuildStopped(
+        {earlierKept ? report::kStoppedKept : report::kStoppedNothingKept, {processor}});
     ProcessPaintMessages();
 }
 
 // The output folder is made with its parents, as build tools do: a folder the
 // user removed is no reason for a failed build. The cause when it cannot be.
-std::u16string MakeOutputFolder(const std::string& dir) {
+Wording MakeOutputFolder(const std::string& dir) {
     std::error_code ec;
     if (dir.empty() || std::filesystem::create_directories(dir, ec) || !ec)
         return {};
-    return Utf8ToWide("Cannot create the folder \"" + dir + "\": " + ec.message());
+    return {report::kCannotCreateFolder, {Utf8ToWide(dir), Utf8ToWide(ec.message())}};
 }
 
 } // namespace
@@ -592,12 +581,12 @@ BuildResult BuildSetup(ProjectState& project, BuildProgress& progress, bool show
     progress.SetPosition(0);
     progress.ShowProgress(true);
     progress.ClearReport();
-    progress.AddReportLine(UpperCase(project.SoftwareName) + u" SETUP PACKAGES INFORMATION");
+    progress.AddReportLine({report::kHeading, {UpperCase(project.SoftwareName)}});
     progress.AddReportLine(u"");
     ProcessPaintMessages();
 
     if (!processors.empty()) {
-        if (const std::u16string cause = MakeOutputFolder(project.OutputDir); !cause.empty()) {
+        if (const Wording cause = MakeOutputFolder(project.OutputDir); !cause.empty()) {
             Fail(progress, BuildResult::CannotSave, cause);
             return BuildResult::CannotSave;
         }
@@ -605,8 +594,8 @@ BuildResult BuildSetup(ProjectState& project, BuildProgress& progress, bool show
     std::map<const TPACKAGEFILE*, WrittenStream> written;
     std::size_t ordinal = 1;
     for (TPackageProcessor p : processors) {
-        progress.SetStatus(u"Building " + ProcessorName(p) + u" setup package (" + Number(ordinal) +
-                           u" of " + Number(planned) + u")...");
+        progress.SetStatus(
+            Filled(report::kBuilding, {ProcessorName(p), Number(ordinal), Number(planned)}));
         progress.ResetStepIndicators();
         progress.ShowBuildPage();
         ProcessPaintMessages();
@@ -627,7 +616,7 @@ BuildResult BuildSetup(ProjectState& project, BuildProgress& progress, bool show
 
     project.SetupBuilt = 1;
     progress.AddReportLine(u"");
-    progress.AddReportLine(u"The packages were built successfully.");
+    progress.AddReportLine(report::kSucceeded);
     if (showSummary)
         progress.ShowSummary();
     progress.ShowProgress(false);

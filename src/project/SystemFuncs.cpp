@@ -1,6 +1,7 @@
 #include "project/SystemFuncs.h"
 
 #include "format/ByteStream.h"
+#include "format/Utf8.h"
 #include "project/PathFuncs.h"
 
 #include <cerrno>
@@ -303,25 +304,25 @@ int CreateWorkFile(const std::string& target, std::string& workPath) {
     return fd;
 }
 
-bool FileReplacement::Fail(const std::string& what) {
-    cause_ = what + ": " + std::strerror(errno);
+bool FileReplacement::Fail(const char16_t* cause) {
+    cause_ = {cause, {format::Utf8ToWide(target_), format::Utf8ToWide(std::strerror(errno))}};
     return false;
 }
 
 bool FileReplacement::Begin(const std::string& path, InPlace inPlace) {
     Abandon();
-    cause_.clear();
+    cause_ = {};
     target_ = ReplacedFile(path);
     struct stat old {};
     const bool exists = ::stat(target_.c_str(), &old) == 0;
     if (!exists && errno != ENOENT)
-        return Fail("Cannot reach \"" + target_ + "\"");
+        return Fail(kCannotReachFile);
     if (exists && !S_ISREG(old.st_mode)) {
-        cause_ = "\"" + target_ + "\" is not a regular file";
+        cause_ = {kNotARegularFile, {format::Utf8ToWide(target_)}};
         return false;
     }
     if (exists && ::access(target_.c_str(), W_OK) != 0)
-        return Fail("Cannot write \"" + target_ + "\"");
+        return Fail(kCannotWriteFile);
     fd_ = CreateWorkFile(target_, workPath_);
     if (fd_ < 0) {
         const int err = errno;
@@ -329,7 +330,7 @@ bool FileReplacement::Begin(const std::string& path, InPlace inPlace) {
         if (exists && inPlace == InPlace::Allowed && (err == EACCES || err == EPERM))
             return BeginInPlace();
         errno = err;
-        return Fail("Cannot create a file beside \"" + target_ + "\"");
+        return Fail(kCannotCreateBeside);
     }
     ::fchmod(fd_, exists ? (old.st_mode & 07777) : NewFileMode());
     return true;
@@ -338,13 +339,13 @@ bool FileReplacement::Begin(const std::string& path, InPlace inPlace) {
 bool FileReplacement::BeginInPlace() {
     if (ReadWholeFile(target_, kMaxInPlaceFileSize, oldBytes_) != format::InputError::None) {
         errno = EFBIG;
-        return Fail("Cannot keep the old content of \"" + target_ + "\"");
+        return Fail(kCannotKeepOldContent);
     }
     fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         Abandon();
-        return Fail("Cannot rewrite \"" + target_ + "\"");
+        return Fail(kCannotRewriteFile);
     }
     inPlace_ = true;
     workPath_ = target_;
@@ -366,7 +367,7 @@ bool FileReplacement::Commit() {
             const int err = errno;
             Abandon();
             errno = err;
-            return Fail("Cannot rewrite \"" + target_ + "\"");
+            return Fail(kCannotRewriteFile);
         }
         ::close(fd_);
         fd_ = -1;
@@ -382,7 +383,7 @@ bool FileReplacement::Commit() {
         const int err = errno;
         Abandon();
         errno = err;
-        return Fail("Cannot write \"" + target_ + "\"");
+        return Fail(kCannotWriteFile);
     }
     workPath_.clear();
     SyncFolderOf(target_);

@@ -2,6 +2,7 @@
 // Small system operations shared by the project and the builder.
 
 #include "format/ByteStream.h"
+#include "project/Wording.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,14 @@ format::InputError ReadWholeFile(const std::string& path, std::uint64_t maxSize,
 // The cause of a read failure for a message: "not a regular file"...
 std::string InputErrorText(format::InputError error, std::uint64_t maxSize);
 
+// Why a file could not be replaced: the file's path, then the system's reason.
+inline constexpr char16_t kCannotReachFile[] = u"Cannot reach \"%1\": %2";
+inline constexpr char16_t kNotARegularFile[] = u"\"%1\" is not a regular file";
+inline constexpr char16_t kCannotWriteFile[] = u"Cannot write \"%1\": %2";
+inline constexpr char16_t kCannotCreateBeside[] = u"Cannot create a file beside \"%1\": %2";
+inline constexpr char16_t kCannotKeepOldContent[] = u"Cannot keep the old content of \"%1\": %2";
+inline constexpr char16_t kCannotRewriteFile[] = u"Cannot rewrite \"%1\": %2";
+
 // A file replaced whole. The new content goes to a temporary file beside the
 // file (a link is followed, so it keeps pointing where it points), which takes
 // the file's place only once it is complete and on the disk. When the folder
@@ -82,13 +91,14 @@ public:
     bool Commit();
     void Abandon();
     // Why Begin or Commit failed, for a detail line.
-    const std::string& Cause() const { return cause_; }
+    const Wording& Cause() const { return cause_; }
 
 private:
     bool BeginInPlace();
-    bool Fail(const std::string& what);
+    bool Fail(const char16_t* cause);
 
-    std::string target_, workPath_, cause_;
+    std::string target_, workPath_;
+    Wording cause_;
     std::string oldBytes_; // in place: what to put back
     int fd_ = -1;
     bool inPlace_ = false;

@@ -42,7 +42,7 @@ public:
             signal_ = 0;
         }
     }
-    void BuildStopped(const std::u16string& text) override { stopped.push_back(text); }
+    void BuildStopped(const vx::Wording& text) override { stopped.push_back(text.English()); }
     std::vector<std::u16string> stopped;
 
 private:

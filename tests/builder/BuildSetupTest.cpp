@@ -550,7 +550,7 @@ public:
         if (armed_ && moves_-- <= 0)
             stop = true;
     }
-    void BuildStopped(const std::u16string& text) override { stopped.push_back(text); }
+    void BuildStopped(const vx::Wording& text) override { stopped.push_back(text.English()); }
 
     std::atomic<bool> stop{false};
     std::vector<std::u16string> stopped;

@@ -25,14 +25,14 @@ public:
         report.clear();
         ++cleared;
     }
-    void AddReportLine(const std::u16string& text) override { report.push_back(text); }
+    void AddReportLine(const vx::Wording& line) override { report.push_back(line.English()); }
     void SetStatus(const std::u16string& text) override { captions.push_back(text); }
     void BeginStep(vx::TBuildStep s) override { steps.push_back(static_cast<int>(s)); }
     void EndStep(vx::TBuildStep s) override { steps.push_back(-static_cast<int>(s)); }
     void ShowProgress(bool on) override { progressShown = on; }
-    void ReportError(const std::u16string& text, const std::u16string& detail) override {
+    void ReportError(const std::u16string& text, const vx::Wording& detail) override {
         errors.push_back(text);
-        errorDetails.push_back(detail);
+        errorDetails.push_back(detail.English());
     }
     void BuildFailed() override { ends.push_back("failed"); }
     void ShowSummary() override { ends.push_back("summary"); }

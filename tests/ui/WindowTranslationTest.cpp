@@ -11,6 +11,7 @@
 #include "ui/common/CoreTexts.h"
 #include "ui/shell/WindowTranslations.h"
 
+#include "builder/BuildReport.h"
 #include "builder/BuildSetup.h"
 #include "project/ProjectFile.h"
 #include "project/SystemFuncs.h"
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTreeWidget>
@@ -85,8 +87,9 @@ bool IsData(const QWidget* w) {
 }
 
 // The captions a screen shows: labels, buttons, group titles, list items,
-// headers, menu entries and the window title. Edits, the device mock-up
-// (the setup texts) and the packages' rows (the author's files) are data.
+// headers, menu entries, the window title and the lines of the build report.
+// Edits, the device mock-up (the setup texts) and the packages' rows (the
+// author's files) are data.
 QStringList Captions(QWidget* top) {
     QStringList texts{top->windowTitle()};
     if (auto* menu = qobject_cast<QMenu*>(top)) {
@@ -99,6 +102,9 @@ QStringList Captions(QWidget* top) {
             continue;
         if (auto* label = qobject_cast<QLabel*>(w))
             texts << label->text();
+        else if (auto* report = qobject_cast<QPlainTextEdit*>(w);
+                 report && report->objectName() == QLatin1String("txtSetupInfo"))
+            texts << report->toPlainText().split(QLatin1Char('\n'));
         else if (auto* button = qobject_cast<QAbstractButton*>(w))
             texts << button->text() << button->toolTip();
         else if (auto* box = qobject_cast<QGroupBox*>(w))
@@ -142,6 +148,27 @@ QMap<QString, QStringList> CaptionsOfEveryScreen(const QString& snapshotPrefix =
     return screens;
 }
 
+// The Project Manager bar's items whose caption does not fit: a word wider
+// than the item, or an item that reaches past the bar.
+QStringList ClippedBarItems(QWidget* screen) {
+    QStringList clipped;
+    for (auto* list : screen->findChildren<QListWidget*>()) {
+        if (!list->objectName().startsWith(QLatin1String("barItems")) || !list->isVisible())
+            continue;
+        for (int row = 0; row < list->count(); ++row) {
+            const QListWidgetItem* item = list->item(row);
+            const QRect rect = list->visualItemRect(item);
+            int widest = 0;
+            for (const QString& word : item->text().split(QLatin1Char(' ')))
+                widest = std::max(widest, list->fontMetrics().horizontalAdvance(word));
+            if (widest > rect.width() || rect.left() < 0 ||
+                rect.right() >= list->viewport()->width())
+                clipped << item->text();
+        }
+    }
+    return clipped;
+}
+
 } // namespace
 
 class WindowTranslationTest : public QObject {
@@ -180,6 +207,17 @@ private slots:
         QVERIFY(left.isEmpty());
     }
 
+    // German words are longer: the bar widens so that each caption fits.
+    void barCaptionsFit() {
+        QVERIFY(vx::InstallWindowTranslations(QLocale(), vx::WindowTranslationsFolder()));
+        QStringList clipped;
+        vxtest::VisitMainWindow(
+            [&](const QString&, QWidget* screen) { clipped << ClippedBarItems(screen); });
+        vx::RemoveWindowTranslations();
+        clipped.removeDuplicates();
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String(", "))));
+    }
+
     // The core words its results in English; the window shows each in German.
     void coreTextsByTheirResult() {
         QVERIFY(vx::InstallWindowTranslations(QLocale(), vx::WindowTranslationsFolder()));
@@ -195,9 +233,24 @@ private slots:
         }
         QCOMPARE(vx::CoreTexts::Translated(u"Building ARM setup package (1 of 4)..."),
                  QStringLiteral("Setup-Paket für ARM wird erstellt (1 von 4)..."));
+        // A report line: the German format, the same arguments; the message
+        // in an error line is the German message.
+        QCOMPARE(vx::CoreTexts::Translated({vx::report::kPackageGrew, {u"/a/%2.cab", u"7", u"9"}}),
+                 QStringLiteral("„/a/%2.cab“ ist während der Erstellung von 7 auf 9 Bytes "
+                                "gewachsen"));
+        QCOMPARE(vx::CoreTexts::Translated(
+                     {vx::report::kErrorLine, {vx::BuildResultText(vx::BuildResult::CannotSave)}}),
+                 QStringLiteral("FEHLER: ") +
+                     vx::CoreTexts::Translated(vx::BuildResultText(vx::BuildResult::CannotSave)));
         // A text the window does not know (a file's name) stays as it is.
         QCOMPARE(vx::CoreTexts::Translated(u"/home/author/app.cab"),
                  QStringLiteral("/home/author/app.cab"));
+        // Every line of the report and cause of a failure has its German.
+        for (const char16_t* format : vx::report::AllReportFormats()) {
+            const vx::Wording line{format, {u"A", u"B", u"C"}};
+            QVERIFY2(vx::CoreTexts::Translated(line) != QString::fromStdU16String(line.English()),
+                     qPrintable(QString::fromStdU16String(format)));
+        }
         vx::RemoveWindowTranslations();
         // Without a translation each result reads as the core words it.
         for (const auto& text : texts)

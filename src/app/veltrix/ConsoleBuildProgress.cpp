@@ -56,11 +56,11 @@ ConsoleBuildProgress::ConsoleBuildProgress(std::FILE* report, std::FILE* status,
                                            UserMessages& messages, ProgressStyle style)
     : report_(report), status_(status), messages_(messages), style_(style) {}
 
-void ConsoleBuildProgress::AddReportLine(const std::u16string& text) {
+void ConsoleBuildProgress::AddReportLine(const Wording& line) {
     // Both streams may be the same terminal: the report line goes above the bar.
     const bool redraw = barShown_;
     ClearBar();
-    std::fprintf(report_, "%s\n", WideToUtf8(text).c_str());
+    std::fprintf(report_, "%s\n", WideToUtf8(line.English()).c_str());
     std::fflush(report_);
     if (redraw)
         Redraw();
@@ -110,14 +110,14 @@ void ConsoleBuildProgress::ShowProgress(bool on) {
         ClearBar();
 }
 
-void ConsoleBuildProgress::ReportError(const std::u16string& text, const std::u16string& detail) {
+void ConsoleBuildProgress::ReportError(const std::u16string& text, const Wording& detail) {
     ClearBar();
-    messages_.Show(ErrorWithDetail(text, detail), MsgIcon::Error);
+    messages_.Show(ErrorWithDetail(text, detail.English()), MsgIcon::Error);
 }
 
-void ConsoleBuildProgress::BuildStopped(const std::u16string& text) {
+void ConsoleBuildProgress::BuildStopped(const Wording& text) {
     ClearBar();
-    messages_.Show(text, MsgIcon::Information);
+    messages_.Show(text.English(), MsgIcon::Information);
 }
 
 bool ConsoleBuildProgress::OneLine() const {

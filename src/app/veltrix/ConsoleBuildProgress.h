@@ -30,15 +30,15 @@ class ConsoleBuildProgress : public BuildProgress {
 public:
     ConsoleBuildProgress(std::FILE* report, std::FILE* status, UserMessages& messages,
                          ProgressStyle style);
-    void AddReportLine(const std::u16string& text) override;
+    void AddReportLine(const Wording& line) override;
     void SetStatus(const std::u16string& text) override;
     void BeginStep(TBuildStep step) override;
     void EndStep(TBuildStep step) override;
     void SetMax(std::uint32_t max) override;
     void SetPosition(std::uint32_t pos) override;
     void ShowProgress(bool on) override;
-    void ReportError(const std::u16string& text, const std::u16string& detail) override;
-    void BuildStopped(const std::u16string& text) override;
+    void ReportError(const std::u16string& text, const Wording& detail) override;
+    void BuildStopped(const Wording& text) override;
 
 private:
     bool OneLine() const;

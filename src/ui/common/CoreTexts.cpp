@@ -2,8 +2,10 @@
 
 #include "builder/BuildChecks.h"
 #include "builder/BuildProgress.h"
+#include "builder/BuildReport.h"
 #include "builder/BuildSetup.h"
 #include "project/ProjectFile.h"
+#include "project/SystemFuncs.h"
 #include "texts/MessagesFile.h"
 
 #include <QRegularExpression>
@@ -61,6 +63,7 @@ std::vector<Entry> ResultTexts() {
                        "software name, which holds a character that file names cannot hold. Please "
                        "change the software name.")},
         {u"Checking included packages...", CoreTexts::tr("Checking included packages...")},
+        {BuildResultText(BuildResult::Stopped), CoreTexts::tr("The build was stopped.")},
         {BuildStepCaption(TBuildStep::UpdatingPackages),
          CoreTexts::tr("Updating packages' information")},
         {BuildStepCaption(TBuildStep::SavingSetupInfo), CoreTexts::tr("Saving Setup information")},
@@ -71,16 +74,82 @@ std::vector<Entry> ResultTexts() {
     };
 }
 
+// The build report's lines and the causes of a failed build.
+std::vector<Entry> ReportTexts() {
+    using namespace report;
+    return {
+        {kHeading, CoreTexts::tr("%1 SETUP PACKAGES INFORMATION")},
+        {kPackageHeading, CoreTexts::tr("%1 PACKAGE'S INFORMATION:")},
+        {kPackagePath, CoreTexts::tr("Final setup package path: %1")},
+        {kPackageCount, CoreTexts::tr("Number of Windows CE packages: %1")},
+        {kUncompressedSize, CoreTexts::tr("Uncompressed Windows CE packages' size: %1 bytes")},
+        {kFinalSize, CoreTexts::tr("Final setup package size: %1 bytes")},
+        {kCompressionRate, CoreTexts::tr("Compression rate: %1%")},
+        {kSucceeded, CoreTexts::tr("The packages were built successfully.")},
+        {kErrorLine, CoreTexts::tr("ERROR: %1")},
+        {kFailed, CoreTexts::tr("An error occorred during the last build, the packages were not "
+                                "built successfully.")},
+        {kStoppedKept, CoreTexts::tr("The build was stopped. The %1 setup package was not written; "
+                                     "the setup packages built before it are complete.")},
+        {kStoppedNothingKept,
+         CoreTexts::tr("The build was stopped. The %1 setup package was not written.")},
+        {kStoppedKeptLine,
+         CoreTexts::tr("STOPPED: The build was stopped. The %1 setup package was not written; the "
+                       "setup packages built before it are complete.")},
+        {kStoppedNothingKeptLine,
+         CoreTexts::tr("STOPPED: The build was stopped. The %1 setup package was not written.")},
+        {kNotAllBuilt, CoreTexts::tr("The build was stopped, the packages were not all built.")},
+        {kBuilding, CoreTexts::tr("Building %1 setup package (%2 of %3)...")},
+        {kFolderRemoved, CoreTexts::tr("The output folder \"%1\" was removed during the build")},
+        {kCannotCreateFolder, CoreTexts::tr("Cannot create the folder \"%1\": %2")},
+        {kCannotOpenForWriting, CoreTexts::tr("Cannot open \"%1\" for writing: %2")},
+        {kTooLarge, CoreTexts::tr("\"%1\" would pass 4 GiB, which its offsets cannot describe")},
+        {kInstallDirNotCompressed, CoreTexts::tr("Cannot compress the installation folder")},
+        {kComponentNotCompressed, CoreTexts::tr("Cannot compress the component name \"%1\"")},
+        {kTextNotCompressed, CoreTexts::tr("Cannot compress the setup text at position %1")},
+        {kPackageRemoved, CoreTexts::tr("\"%1\" was removed during the build")},
+        {kPackageGrew, CoreTexts::tr("\"%1\" grew from %2 to %3 bytes during the build")},
+        {kPackageShrank, CoreTexts::tr("\"%1\" shrank from %2 to %3 bytes during the build")},
+        {kPackageChanged, CoreTexts::tr("\"%1\" was changed during the build")},
+        {kPackageNotCopied,
+         CoreTexts::tr("Cannot copy the compressed \"%1\" from \"%2\" to \"%3\"")},
+        {kPackageUnreadable,
+         CoreTexts::tr("\"%1\": the package file cannot be read or changed while it was read")},
+        {kBlockNotCompressed, CoreTexts::tr("\"%1\": a block could not be compressed or written")},
+        {kSlashInName,
+         CoreTexts::tr("The software name holds \"/\", which a file name cannot hold.")},
+        {kZeroInName, CoreTexts::tr("The software name holds a zero character, which a file name "
+                                    "cannot hold.")},
+        {kRuntimeNotWritten, CoreTexts::tr("Cannot write the device runtime %1 for \"%2\"")},
+        {kRuntimeNotWrittenBecause,
+         CoreTexts::tr("Cannot write the device runtime %1 for \"%2\": %3")},
+        {kCannotReachFile, CoreTexts::tr("Cannot reach \"%1\": %2")},
+        {kNotARegularFile, CoreTexts::tr("\"%1\" is not a regular file")},
+        {kCannotWriteFile, CoreTexts::tr("Cannot write \"%1\": %2")},
+        {kCannotCreateBeside, CoreTexts::tr("Cannot create a file beside \"%1\": %2")},
+        {kCannotKeepOldContent, CoreTexts::tr("Cannot keep the old content of \"%1\": %2")},
+        {kCannotRewriteFile, CoreTexts::tr("Cannot rewrite \"%1\": %2")},
+    };
+}
+
+const QString* Find(const std::vector<Entry>& table, const std::u16string& english) {
+    for (const auto& [source, translated] : table)
+        if (source == english)
+            return &translated;
+    return nullptr;
+}
+
 // "Building ARM setup package (1 of 4)...": the build's status line, which
-// carries the processor and the count.
+// reaches the window as a whole text and carries the processor and the count.
 QString BuildingStatus(const QString& text) {
     static const QRegularExpression building(
         QStringLiteral("^Building (\\S+) setup package \\((\\d+) of (\\d+)\\)\\.\\.\\.$"));
     const QRegularExpressionMatch match = building.match(text);
     if (!match.hasMatch())
         return {};
-    return CoreTexts::tr("Building %1 setup package (%2 of %3)...")
-        .arg(match.captured(1), match.captured(2), match.captured(3));
+    return CoreTexts::Translated(Wording(report::kBuilding, {match.captured(1).toStdU16String(),
+                                                             match.captured(2).toStdU16String(),
+                                                             match.captured(3).toStdU16String()}));
 }
 
 // The names of the setup texts in the Setup Messages page's tree and of the
@@ -111,18 +180,37 @@ std::vector<Entry> CatalogueTexts() {
     };
 }
 
-} // namespace
-
-QString CoreTexts::Translated(const std::u16string& text) {
+// A text that reaches the window whole: a result, a caption, a report line
+// without arguments or the build's status line.
+QString WholeText(const std::u16string& text) {
     if (text.empty())
         return {};
-    for (const auto& table : {ResultTexts(), CatalogueTexts()})
-        for (const auto& [english, translated] : table)
-            if (english == text)
-                return translated;
+    for (const auto& table : {ResultTexts(), CatalogueTexts(), ReportTexts()})
+        if (const QString* translated = Find(table, text))
+            return *translated;
     const QString original = QString::fromStdU16String(text);
     const QString building = BuildingStatus(original);
     return building.isEmpty() ? original : building;
+}
+
+} // namespace
+
+QString CoreTexts::Translated(const Wording& line) {
+    if (line.args.empty())
+        return WholeText(line.format);
+    const std::vector<Entry> reportTexts = ReportTexts();
+    const QString* format = Find(reportTexts, line.format);
+    if (!format)
+        return QString::fromStdU16String(line.English());
+    // An argument may be a build result's message ("ERROR: %1"); the author's
+    // names and the paths are shown as they are.
+    std::vector<std::u16string> args;
+    const std::vector<Entry> results = ResultTexts();
+    for (const std::u16string& arg : line.args) {
+        const QString* result = Find(results, arg);
+        args.push_back(result ? result->toStdU16String() : arg);
+    }
+    return QString::fromStdU16String(Filled(format->toStdU16String(), args));
 }
 
 } // namespace vx

@@ -5,6 +5,8 @@
 // result) and shows its own translation of it. A text the window does not
 // know (a detail naming a file, an operating-system error) stays as it is.
 
+#include "project/Wording.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -15,7 +17,9 @@ namespace vx {
 class CoreTexts {
     Q_DECLARE_TR_FUNCTIONS(CoreTexts)
 public:
-    static QString Translated(const std::u16string& text);
+    // A whole text, or a report line or failure's cause: its format in the
+    // window's language, filled with the same arguments.
+    static QString Translated(const Wording& line);
 };
 
 } // namespace vx

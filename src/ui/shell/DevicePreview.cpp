@@ -1,6 +1,7 @@
 #include "ui/shell/DevicePreview.h"
 
 #include "builder/PreviewBuild.h"
+#include "ui/common/CoreTexts.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/WindowProgress.h"
 #include "ui/common/WizardPage.h"
@@ -27,8 +28,10 @@ public:
     void SetMax(std::uint32_t max) override { shell_.Progress().SetMax(max); }
     void SetPosition(std::uint32_t position) override { shell_.Progress().SetPosition(position); }
     void SetStatus(const std::u16string& text) override { shell_.Progress().SetStatus(text); }
-    void ReportError(const std::u16string& text, const std::u16string& detail) override {
-        shell_.Messages().Show(ErrorWithDetail(text, detail), MsgIcon::Error);
+    void ReportError(const std::u16string& text, const Wording& detail) override {
+        shell_.Messages().Show(ErrorWithDetail(CoreTexts::Translated(text).toStdU16String(),
+                                               CoreTexts::Translated(detail).toStdU16String()),
+                               MsgIcon::Error);
     }
 
 private:

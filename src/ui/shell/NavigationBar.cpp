@@ -67,10 +67,15 @@ int TNavigationBar::AddGroup(const QString& caption, const QList<QPair<QString, 
     list->setStyleSheet(kItemSheet);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The items are of one size (the list takes one item's size for all),
+    // wide enough for the longest word of any caption.
+    int width = 0;
+    for (const auto& item : items)
+        width = std::max(width, ItemWidth(item.first));
     for (const auto& [text, picture] : items) {
         auto* item = new QListWidgetItem(QIcon(UiPicture(picture)), text, list);
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        item->setSizeHint(QSize(ItemWidth(text), 80));
+        item->setSizeHint(QSize(width, 80));
     }
     connect(list, &QListWidget::itemClicked, this,
             [this, index, list](QListWidgetItem* item) { ItemClicked(index, list->row(item)); });

@@ -119,8 +119,8 @@ public:
     void ShowProgress(bool on) override { form_.Progress().ShowProgress(on); }
     void SetStatusIdle() override { form_.Progress().SetStatusIdle(); }
     void ClearReport() override { form_.pgSetupInfo->txtSetupInfo->clear(); }
-    void AddReportLine(const std::u16string& text) override {
-        form_.pgSetupInfo->txtSetupInfo->appendPlainText(QString::fromStdU16String(text));
+    void AddReportLine(const Wording& line) override {
+        form_.pgSetupInfo->txtSetupInfo->appendPlainText(CoreTexts::Translated(line));
     }
     void ResetStepIndicators() override { form_.pgBuildSetup->ResetSteps(); }
     void BeginStep(TBuildStep step) override {
@@ -130,13 +130,16 @@ public:
         form_.pgBuildSetup->SetRow(step, TBuildSetupPage::RowLook::Done);
     }
     void ShowBuildPage() override { form_.ntbWizard->setCurrentWidget(form_.pgBuildSetup); }
-    void ReportError(const std::u16string& text, const std::u16string& detail) override {
-        form_.Messages().Show(ErrorWithDetail(CoreTexts::Translated(text).toStdU16String(), detail),
+    void ReportError(const std::u16string& text, const Wording& detail) override {
+        form_.Messages().Show(ErrorWithDetail(CoreTexts::Translated(text).toStdU16String(),
+                                              CoreTexts::Translated(detail).toStdU16String()),
                               MsgIcon::Error);
     }
     void BuildFailed() override { form_.GoToStep(TWizardStep::MainInformation, true); }
     void ShowSummary() override { form_.GoToStep(TWizardStep::SetupInformation, true); }
-    void BuildStopped(const std::u16string& text) override { form_.pgBuildSetup->SetCaption(text); }
+    void BuildStopped(const Wording& text) override {
+        form_.pgBuildSetup->SetCaption(CoreTexts::Translated(text).toStdU16String());
+    }
 
 private:
     TVeltrixMainForm& form_;
@@ -162,7 +165,11 @@ TVeltrixMainForm::TVeltrixMainForm(ProjectState& project, bool buildMode)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(minimumSizeHint().expandedTo(QSize(600 + barWidth_ - kBarWidth, 454)));
+    // The bar keeps the width its captions need: the smallest size counts it
+    // at its minimum.
+    const int barExtra = barWidth_ - barManager->minimumWidth();
+    setFixedSize((minimumSizeHint() + QSize(barExtra, 0))
+                     .expandedTo(QSize(600 + barWidth_ - kBarWidth, 454)));
 
     if (FBuildMode) {
         SetTitle(tr("Building Setup..."));
