@@ -4,12 +4,14 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtMath>
 
 #include <algorithm>
+#include <utility>
 
 namespace vx {
 
@@ -111,6 +113,31 @@ QPixmap UiPicture(const QString& name) {
     QPixmap twice(base + QStringLiteral("@2x.png"));
     twice.setDevicePixelRatio(2.0);
     return twice;
+}
+
+QPixmap MessagePicture(MsgIcon kind, int size) {
+    const auto [theme, ours] = [kind]() -> std::pair<const char*, const char*> {
+        switch (kind) {
+        case MsgIcon::Warning:
+            return {"dialog-warning", "message-warning"};
+        case MsgIcon::Error:
+            return {"dialog-error", "message-error"};
+        default:
+            return {"dialog-information", "message-information"};
+        }
+    }();
+    const qreal ratio = std::max<qreal>(1.0, qApp->devicePixelRatio());
+    const QPixmap themed = QIcon::fromTheme(QLatin1String(theme)).pixmap(QSize(size, size), ratio);
+    if (!themed.isNull() && themed.devicePixelRatio() >= ratio)
+        return themed;
+    QPixmap picture = UiPicture(QLatin1String(ours));
+    const qreal drawn = picture.devicePixelRatio();
+    if (picture.deviceIndependentSize() != QSizeF(size, size)) {
+        picture = picture.scaled(QSize(size, size) * drawn, Qt::KeepAspectRatio,
+                                 Qt::SmoothTransformation);
+        picture.setDevicePixelRatio(drawn);
+    }
+    return picture;
 }
 
 QPixmap SharpPixmap(int width, int height) {

@@ -4,6 +4,8 @@
 // section headings (bold text followed by a rule), small flat buttons beside
 // an edit, and read-only edits that look like it.
 
+#include "project/Sinks.h"
+
 #include <QPixmap>
 #include <QString>
 
@@ -50,6 +52,11 @@ void FixDialogSize(QDialog* dialog, const QSize& size);
 // a screen that scales by more than 1 gets the larger one, so the picture
 // stays sharp.
 QPixmap UiPicture(const QString& name);
+
+// The picture of a message (warning, error, information) of logical size,
+// drawn for the screens' density: the desktop theme's where it has one, so
+// the dialogs look like the desktop's own, else the program's.
+QPixmap MessagePicture(MsgIcon kind, int size);
 
 // An empty (transparent) picture of logical size to paint on, with as many
 // pixels as the screens need to show it sharp.

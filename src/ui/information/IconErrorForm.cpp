@@ -48,9 +48,7 @@ TIconErrorForm::TIconErrorForm(QWidget* owner) : QDialog(owner) {
     auto* icon = new QLabel(this);
     icon->setObjectName("imgIcon");
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    icon->setPixmap(style()
-                        ->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this)
-                        .pixmap(iconSize, iconSize));
+    icon->setPixmap(MessagePicture(MsgIcon::Information, iconSize));
     icon->setAlignment(Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;

@@ -103,7 +103,7 @@ TPackageProcessor TPackageErrorForm::Processor() const {
 }
 
 void TPackageErrorForm::FormCreate() {
-    imgIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    imgIcon->setPixmap(MessagePicture(MsgIcon::Warning, 32));
 }
 
 void TPackageErrorForm::showEvent(QShowEvent* event) {

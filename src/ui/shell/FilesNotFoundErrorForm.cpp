@@ -1,6 +1,7 @@
 #include "ui/shell/FilesNotFoundErrorForm.h"
 
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/PageParts.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ TFilesNotFoundErrorForm::TFilesNotFoundErrorForm(const std::vector<std::string>&
 
     imgIcon = new QLabel(this);
     imgIcon->setObjectName("imgIcon");
-    imgIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+    imgIcon->setPixmap(MessagePicture(MsgIcon::Error, 32));
     lblError1 = new QLabel(tr("You have included in your project files that do not exist any "
                               "more. Veltrix cannot continue building your project."),
                            this);

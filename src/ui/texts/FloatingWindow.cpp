@@ -194,6 +194,7 @@ QStringList TFloatingVariables::Variables() const {
 
 void TFloatingVariables::SetCloseCaption(const QString& caption) {
     FCloseButton->setText(caption);
+    FCloseButton->resize(FCloseButton->sizeHint().expandedTo(kCloseButtonSize));
 }
 
 int TFloatingVariables::ItemHeight() const {
