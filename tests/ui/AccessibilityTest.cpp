@@ -136,6 +136,23 @@ private slots:
         QTest::keyClick(device, Qt::Key_Return);
         QVERIFY(editorOpened);
         QCOMPARE(form.pgDialogEditor->Highlighted(), first); // the keyboard goes on from here
+        // A screen reader presses the other text: the editor opens on it.
+        QAccessibleInterface* other = QAccessible::queryAccessibleInterface(second);
+        QVERIFY(other->actionInterface());
+        QCOMPARE(other->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::pressAction()});
+        editorOpened = false;
+        QTimer::singleShot(0, this, [&] {
+            QTimer::singleShot(0, this, [&] {
+                if (auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    editorOpened = true;
+                    editor->reject();
+                }
+            });
+        });
+        other->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(editorOpened);
+        QCOMPARE(form.pgDialogEditor->Highlighted(), second);
     }
 
     // The caption editor's toolbar: every part is reached by Tab.

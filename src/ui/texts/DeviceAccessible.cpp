@@ -1,9 +1,11 @@
 #include "ui/texts/DeviceAccessible.h"
 
 #include "ui/texts/DeviceElements.h"
+#include "ui/texts/DialogEditorPage.h"
 #include "ui/texts/RichTextLabel.h"
 
 #include <QAccessibleWidget>
+#include <QPointer>
 
 namespace vx {
 namespace {
@@ -14,6 +16,28 @@ public:
 
     QAccessible::Role role() const override {
         return TagOf(widget()) >= 0 ? QAccessible::PushButton : QAccessible::StaticText;
+    }
+
+    // An editable element is pressed as a button is: the caption editor opens
+    // on it. The editor is modal, so it opens after the call has returned.
+    QStringList actionNames() const override {
+        return TagOf(widget()) >= 0 ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& action) override {
+        if (action != pressAction() || TagOf(widget()) < 0)
+            return;
+        QPointer<QWidget> element = widget();
+        for (QWidget* w = element->parentWidget(); w; w = w->parentWidget())
+            if (auto* page = qobject_cast<TDialogEditorPage*>(w)) {
+                QMetaObject::invokeMethod(
+                    page,
+                    [page, element] {
+                        if (element)
+                            page->EditElement(element);
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
     }
 
     QString text(QAccessible::Text kind) const override {

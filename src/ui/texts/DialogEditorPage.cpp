@@ -437,6 +437,17 @@ std::vector<QWidget*> TDialogEditorPage::FocusOrder() const {
     return order;
 }
 
+bool TDialogEditorPage::EditElement(QWidget* element) {
+    const std::vector<QWidget*> order = FocusOrder();
+    if (std::find(order.begin(), order.end(), element) == order.end())
+        return false;
+    HighlightControl(element);
+    openedByKey_ = true;
+    shpHighlightMouseDown();
+    openedByKey_ = false;
+    return true;
+}
+
 // Frames the next (or previous) element; false when there is none left, so
 // the focus leaves the device.
 bool TDialogEditorPage::MoveHighlight(bool forward) {
@@ -478,9 +489,8 @@ bool TDialogEditorPage::DeviceKey(QKeyEvent* key) {
     case Qt::Key_Space:
         if (!FHighlighted)
             MoveHighlight(true);
-        openedByKey_ = true;
-        shpHighlightMouseDown();
-        openedByKey_ = false;
+        if (FHighlighted)
+            EditElement(FHighlighted);
         return true;
     default:
         return false;

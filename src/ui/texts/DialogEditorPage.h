@@ -35,6 +35,10 @@ public:
     void ShowDialogPreview(bool layout, bool repaint);
 
     QWidget* Highlighted() const { return FHighlighted; }
+    // Frames the element and opens the caption editor on it, as Return on a
+    // framed element does (a screen reader's press too); false when the
+    // element is not one of the mock-up's editable ones.
+    bool EditElement(QWidget* element);
 
     // The device panel's size.
     static constexpr int kDeviceWidth = 240;
