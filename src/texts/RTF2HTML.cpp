@@ -268,9 +268,12 @@ private:
         }
     }
 
+    // A paragraph starts again to take its alignment; a list item, drawn
+    // left-aligned, does not (it would open a second list around itself).
     void Align(int alignment) {
         alignment_ = alignment;
-        started_ = false;
+        if (list_ != kListStarts && list_ != kItemStarts)
+            started_ = false;
     }
 
     void Pard() {

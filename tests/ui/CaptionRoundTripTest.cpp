@@ -124,14 +124,15 @@ public:
         bool inList = false;
         for (int p = 0; p < paragraphs; ++p) {
             const bool item = Below(3) == 0;
-            // The rich edit control lets an item be aligned too. (Written
-            // after "\fi" the alignment would open a nested list on the device.)
+            // The rich edit control lets an item be aligned too, before or
+            // after its indent.
             const int align = Below(4);
             const std::string alignWord = align == 1 ? "\\qc" : align == 2 ? "\\qr" : "";
+            const bool alignFirst = Below(2) == 0;
             if (item && !inList)
                 rtf +=
                     "{\\pntext\\f0\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'B7}}" +
-                    alignWord + "\\fi-200\\li200";
+                    (alignFirst ? alignWord + "\\fi-200\\li200" : "\\fi-200\\li200" + alignWord);
             else if (item)
                 rtf += "{\\pntext\\f0\\'B7\\tab}" + alignWord;
             else
