@@ -146,10 +146,13 @@ TEST(RichTextToHTML, FollowsTheDecidedReadings) {
         // An alignment inside a list item (the rich edit control writes it
         // after "\fi") adds nothing: items are drawn left-aligned.
         {"an item's alignment after its indent opens no second list",
-         Doc("\\pard{\\pntext\\f0\\'B7\\tab}\\fi-720\\qc One\\par{\\pntext\\f0\\'B7\\tab}\\qr Two\\par"
+         Doc("\\pard{\\pntext\\f0\\'B7\\tab}\\fi-720\\qc One\\par{\\pntext\\f0\\'B7\\tab}\\qr "
+             "Two\\par"
              "\\pard\\qc Three\\par"),
-         "<ul>\r\n<li>" + kF + "One</font></li>\r\n<li>" + kF + "Two</font></li>\r\n</ul>\r\n"
-         "<p align=center>" + kF + "Three</font></p>\r\n"},
+         "<ul>\r\n<li>" + kF + "One</font></li>\r\n<li>" + kF +
+             "Two</font></li>\r\n</ul>\r\n"
+             "<p align=center>" +
+             kF + "Three</font></p>\r\n"},
         {"deflang in capitals is another word", Doc("\\pard\\b A\\par\\DEFLANG1033 B\\par"),
          "<p>" + kF + "<b>A</b></font></p>\r\n<p><b>" + kF + "B</b></font></p>\r\n"},
     };

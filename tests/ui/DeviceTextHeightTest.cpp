@@ -62,6 +62,20 @@ int RedHeight(const QImage& picture) {
     return top < 0 ? 0 : bottom - top + 1;
 }
 
+// The pixels in the viewer's link blue; -1 for no picture.
+int LinkPixels(const QImage& picture) {
+    if (picture.isNull())
+        return -1;
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.blue() > 160 && c.red() < 90 && c.green() < 90;
+        }
+    return count;
+}
+
 } // namespace
 
 class DeviceTextHeightTest : public QObject {
@@ -84,21 +98,22 @@ private:
         return RedHeight(text->viewport()->grab().toImage());
     }
 
-    int MockUpHeight(const std::u16string& caption) {
+    QImage MockUpPicture(const std::u16string& caption, bool links = false) {
         vxtest::FakePageShell shell;
         shell.project.Messages[vx::kMsgWelcomeBody] = caption;
+        shell.project.AllowLinks = links ? 1 : 0;
         vx::TDialogEditorPage page(shell, nullptr);
         page.resize(640, 400);
         page.OpenDialog(1, QStringLiteral("Welcome dialog"));
         page.show();
         if (!QTest::qWaitForWindowExposed(&page))
-            return -1;
-        return RedHeight(page.findChild<QWidget*>("lblHTMLMsg")->grab().toImage());
+            return {};
+        return page.findChild<QWidget*>("lblHTMLMsg")->grab().toImage();
     }
 
     // Preview on Device of the example project with the caption, the
     // emulator's window offscreen saving what it shows.
-    int DeviceHeight(const std::u16string& caption, const QString& name) {
+    QImage DevicePicture(const std::u16string& caption, const QString& name, bool links = false) {
         PreviewShell shell;
         const fs::path copy = fs::path(dir_.path().toStdString()) / name.toStdString();
         fs::copy(VX_SOURCE_DIR "/examples/hello", copy, fs::copy_options::recursive);
@@ -106,13 +121,14 @@ private:
         fs::create_directory(copy / "output");
         const std::string vxp = (copy / "Hello.vxp").string();
         if (vx::LoadProjectFile(shell.project, vxp) != vx::LoadResult::Ok)
-            return -1;
+            return {};
         shell.project.ProjectFile = vxp;
         shell.project.Messages[vx::kMsgWelcomeBody] = caption;
+        shell.project.AllowLinks = links ? 1 : 0;
         vx::TDevicePreview preview(shell, nullptr);
         vx::TDevicePreview::QueueProcessor(vx::ppARM);
         if (!preview.Run())
-            return -1;
+            return {};
         const QString shots = dir_.filePath(name + QStringLiteral("-shots"));
         QDir().mkpath(shots);
         QProcess device;
@@ -124,11 +140,11 @@ private:
                      launchArgs_ +
                          QStringList{QStringLiteral("--script"), QStringLiteral("cancel")});
         if (!device.waitForFinished(60000))
-            return -1;
+            return {};
         const QImage shot(shots + QStringLiteral("/01-Welcome.png"));
         shot.save(QStringLiteral(VX_WINDOW_SNAPSHOT_DIR "/device-welcome-") + name +
                   QStringLiteral(".png"));
-        return RedHeight(shot);
+        return shot;
     }
 
 private slots:
@@ -151,8 +167,8 @@ private slots:
         QFETCH(int, size);
         const std::u16string caption = Caption(size);
         const int editor = EditorHeight(caption);
-        const int mockUp = MockUpHeight(caption);
-        const int device = DeviceHeight(caption, QStringLiteral("size%1").arg(size));
+        const int mockUp = RedHeight(MockUpPicture(caption));
+        const int device = RedHeight(DevicePicture(caption, QStringLiteral("size%1").arg(size)));
         QVERIFY2(editor > 0 && mockUp > 0 && device > 0,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(editor).arg(mockUp).arg(device)));
         const QString heights =
@@ -160,6 +176,25 @@ private slots:
         QVERIFY2(std::abs(editor - mockUp) <= 1 && std::abs(editor - device) <= 1,
                  qPrintable(heights));
         qInfo("size %d: %s", size, qPrintable(heights));
+    }
+
+    // A web address is a link, in the viewer's blue, on the device and in
+    // the mock-up when the project lets the device make links; else plain.
+    void linksAsTheDeviceShowsThem() {
+        const std::u16string caption = vx::AnsiToWide(
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 "
+            "Tahoma;}}\\viewkind4\\uc1\\pard\\f0\\fs16 Visit www.example.com now\\par}");
+        int mockUp[2], device[2];
+        for (bool links : {false, true}) {
+            mockUp[links] = LinkPixels(MockUpPicture(caption, links));
+            device[links] = LinkPixels(
+                DevicePicture(caption, QStringLiteral("links%1").arg(int(links)), links));
+            QVERIFY(mockUp[links] >= 0 && device[links] >= 0);
+        }
+        QCOMPARE(mockUp[false], 0);
+        QVERIFY(mockUp[true] > 0);
+        // The device's title bar is blue as well: the link adds to it.
+        QVERIFY(device[true] > device[false]);
     }
 };
 

@@ -269,6 +269,7 @@ void TDialogEditorPage::ShowDialogPreview(bool layout, bool repaint) {
     lblNextButton->setText(Text(kMsgNext));
     lblBackButton->setText(Text(kMsgBack));
     lblCancelButton->setText(Text(kMsgCancel));
+    lblHTMLMsg->SetLinksShown(Shell().Project().AllowLinks != 0);
 
     if (layout) {
         lblHTMLMsg->setVisible(dialog == kPageWelcome || dialog == kPageComponents ||

@@ -20,6 +20,13 @@ TRichTextLabel::TRichTextLabel(QTextEdit* source, QWidget* parent)
     RegisterDeviceAccessibility();
 }
 
+void TRichTextLabel::SetLinksShown(bool shown) {
+    if (links_ == shown)
+        return;
+    links_ = shown;
+    update();
+}
+
 QString TRichTextLabel::PlainText() const {
     return source_ ? source_->toPlainText() : QString();
 }
@@ -33,9 +40,9 @@ void TRichTextLabel::paintEvent(QPaintEvent*) {
         return;
     MapDeviceFont();
     const std::u16string html =
-        RichTextToHTML(WriteRichText(*source_->document()), false, IsSetupVariable);
+        RichTextToHTML(WriteRichText(*source_->document()), links_, IsSetupVariable);
     QTextDocument doc;
-    FillDeviceDocument(ReadDeviceHtml(html), doc, false);
+    FillDeviceDocument(ReadDeviceHtml(html), doc, links_);
     doc.setDocumentMargin(0);
     doc.setTextWidth(width());
     QPainter painter(this);

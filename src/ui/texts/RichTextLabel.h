@@ -16,12 +16,16 @@ public:
 
     // The text drawn, without its formatting.
     QString PlainText() const;
+    // Whether web addresses and mail addresses are drawn as the device's
+    // links, as the project's setting makes the device show them.
+    void SetLinksShown(bool shown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QTextEdit* source_;
+    bool links_ = false;
 };
 
 } // namespace vx
