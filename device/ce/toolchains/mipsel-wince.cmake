@@ -21,3 +21,6 @@ set(VX_CE_LINK_FLAGS -static -Wl,--build-id=none)
 # runtime brings its own integer helpers and links no support library.
 set(VX_CE_EXTRA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../support/IntegerHelpers.cpp)
 set(VX_CE_NO_LIBGCC ON)
+# MIPS code is the largest: optimised as one whole at link time, the image
+# stays within 64 KiB.
+set(VX_CE_LTO ON)
