@@ -6,7 +6,6 @@
 // own. Every operation does nothing by default.
 
 #include "project/Sinks.h"
-#include "project/Wording.h"
 
 #include <cstdint>
 #include <string>
@@ -54,7 +53,7 @@ public:
     void SetPosition(std::uint32_t /*position*/) override {}
     // The caption of the setup package being built ("Building ARM setup
     // package (1 of 2)...").
-    void SetStatus(const std::u16string& /*text*/) override {}
+    void SetStatus(const Wording& /*text*/) override {}
 
     virtual void ClearReport() {}
     // An empty line appends an empty line.

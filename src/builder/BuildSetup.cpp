@@ -595,7 +595,7 @@ BuildResult BuildSetup(ProjectState& project, BuildProgress& progress, bool show
     std::size_t ordinal = 1;
     for (TPackageProcessor p : processors) {
         progress.SetStatus(
-            Filled(report::kBuilding, {ProcessorName(p), Number(ordinal), Number(planned)}));
+            {report::kBuilding, {ProcessorName(p), Number(ordinal), Number(planned)}});
         progress.ResetStepIndicators();
         progress.ShowBuildPage();
         ProcessPaintMessages();

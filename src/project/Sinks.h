@@ -2,6 +2,8 @@
 // The small interfaces through which the core reports. Every operation that
 // takes one accepts nullptr and then works silently.
 
+#include "project/Wording.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,7 +19,7 @@ public:
 class StatusSink {
 public:
     virtual ~StatusSink() = default;
-    virtual void SetStatus(const std::u16string& text) = 0;
+    virtual void SetStatus(const Wording& text) = 0;
 };
 
 enum class MsgIcon { Information, Warning, Error, Question };

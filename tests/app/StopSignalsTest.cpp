@@ -32,9 +32,9 @@ struct NoMessages : vx::UserMessages {
 class SignallingProgress : public RecordingProgress {
 public:
     SignallingProgress(std::u16string package, int signal) : package_(package), signal_(signal) {}
-    void SetStatus(const std::u16string& text) override {
+    void SetStatus(const vx::Wording& text) override {
         RecordingProgress::SetStatus(text);
-        armed_ = armed_ || text.find(package_) != std::u16string::npos;
+        armed_ = armed_ || text.English().find(package_) != std::u16string::npos;
     }
     void SetPosition(std::uint32_t) override {
         if (armed_ && signal_) {

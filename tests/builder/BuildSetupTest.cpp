@@ -542,9 +542,9 @@ namespace {
 class StoppingProgress : public RecordingProgress {
 public:
     StoppingProgress(std::u16string package, int moves) : package_(package), moves_(moves) {}
-    void SetStatus(const std::u16string& text) override {
+    void SetStatus(const vx::Wording& text) override {
         RecordingProgress::SetStatus(text);
-        armed_ = armed_ || text.find(package_) != std::u16string::npos;
+        armed_ = armed_ || text.English().find(package_) != std::u16string::npos;
     }
     void SetPosition(std::uint32_t) override {
         if (armed_ && moves_-- <= 0)

@@ -26,7 +26,7 @@ public:
         ++cleared;
     }
     void AddReportLine(const vx::Wording& line) override { report.push_back(line.English()); }
-    void SetStatus(const std::u16string& text) override { captions.push_back(text); }
+    void SetStatus(const vx::Wording& text) override { captions.push_back(text.English()); }
     void BeginStep(vx::TBuildStep s) override { steps.push_back(static_cast<int>(s)); }
     void EndStep(vx::TBuildStep s) override { steps.push_back(-static_cast<int>(s)); }
     void ShowProgress(bool on) override { progressShown = on; }

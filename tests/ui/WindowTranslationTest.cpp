@@ -221,17 +221,18 @@ private slots:
     // The core words its results in English; the window shows each in German.
     void coreTextsByTheirResult() {
         QVERIFY(vx::InstallWindowTranslations(QLocale(), vx::WindowTranslationsFolder()));
-        const std::u16string texts[] = {
+        const vx::Wording building{vx::report::kBuilding, {u"ARM", u"1", u"4"}};
+        const vx::Wording texts[] = {
             vx::LoadResultText(vx::LoadResult::NotAProject),
             vx::BuildResultText(vx::BuildResult::CannotSave),
-            u"Building ARM setup package (1 of 4)...",
+            building,
         };
         for (const auto& text : texts) {
             const QString shown = vx::CoreTexts::Translated(text);
-            QVERIFY2(shown != QString::fromStdU16String(text), qPrintable(shown));
+            QVERIFY2(shown != QString::fromStdU16String(text.English()), qPrintable(shown));
             QVERIFY(!translation_.english.contains(Normalized(shown)));
         }
-        QCOMPARE(vx::CoreTexts::Translated(u"Building ARM setup package (1 of 4)..."),
+        QCOMPARE(vx::CoreTexts::Translated(building),
                  QStringLiteral("Setup-Paket für ARM wird erstellt (1 von 4)..."));
         // A report line: the German format, the same arguments; the message
         // in an error line is the German message.
@@ -254,7 +255,7 @@ private slots:
         vx::RemoveWindowTranslations();
         // Without a translation each result reads as the core words it.
         for (const auto& text : texts)
-            QCOMPARE(vx::CoreTexts::Translated(text), QString::fromStdU16String(text));
+            QCOMPARE(vx::CoreTexts::Translated(text), QString::fromStdU16String(text.English()));
     }
 
 private:

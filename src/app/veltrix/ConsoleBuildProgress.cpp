@@ -66,8 +66,8 @@ void ConsoleBuildProgress::AddReportLine(const Wording& line) {
         Redraw();
 }
 
-void ConsoleBuildProgress::SetStatus(const std::u16string& text) {
-    caption_ = WideToUtf8(text);
+void ConsoleBuildProgress::SetStatus(const Wording& text) {
+    caption_ = WideToUtf8(text.English());
     percent_ = -1;
     if (OneLine())
         Redraw();

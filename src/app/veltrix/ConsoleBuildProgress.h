@@ -31,7 +31,7 @@ public:
     ConsoleBuildProgress(std::FILE* report, std::FILE* status, UserMessages& messages,
                          ProgressStyle style);
     void AddReportLine(const Wording& line) override;
-    void SetStatus(const std::u16string& text) override;
+    void SetStatus(const Wording& text) override;
     void BeginStep(TBuildStep step) override;
     void EndStep(TBuildStep step) override;
     void SetMax(std::uint32_t max) override;

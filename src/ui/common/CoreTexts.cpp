@@ -8,8 +8,6 @@
 #include "project/SystemFuncs.h"
 #include "texts/MessagesFile.h"
 
-#include <QRegularExpression>
-
 #include <utility>
 #include <vector>
 
@@ -139,19 +137,6 @@ const QString* Find(const std::vector<Entry>& table, const std::u16string& engli
     return nullptr;
 }
 
-// "Building ARM setup package (1 of 4)...": the build's status line, which
-// reaches the window as a whole text and carries the processor and the count.
-QString BuildingStatus(const QString& text) {
-    static const QRegularExpression building(
-        QStringLiteral("^Building (\\S+) setup package \\((\\d+) of (\\d+)\\)\\.\\.\\.$"));
-    const QRegularExpressionMatch match = building.match(text);
-    if (!match.hasMatch())
-        return {};
-    return CoreTexts::Translated(Wording(report::kBuilding, {match.captured(1).toStdU16String(),
-                                                             match.captured(2).toStdU16String(),
-                                                             match.captured(3).toStdU16String()}));
-}
-
 // The names of the setup texts in the Setup Messages page's tree and of the
 // dialogs in the Setup Dialogs page's list.
 std::vector<Entry> CatalogueTexts() {
@@ -180,20 +165,20 @@ std::vector<Entry> CatalogueTexts() {
     };
 }
 
-// A text that reaches the window whole: a result, a caption, a report line
-// without arguments or the build's status line.
+// A text without arguments: a result, a caption or a report line.
 QString WholeText(const std::u16string& text) {
-    if (text.empty())
-        return {};
     for (const auto& table : {ResultTexts(), CatalogueTexts(), ReportTexts()})
         if (const QString* translated = Find(table, text))
             return *translated;
-    const QString original = QString::fromStdU16String(text);
-    const QString building = BuildingStatus(original);
-    return building.isEmpty() ? original : building;
+    return QString::fromStdU16String(text);
 }
 
 } // namespace
+
+std::u16string CoreTexts::ErrorWithDetail(const std::u16string& text, const Wording& detail) {
+    return vx::ErrorWithDetail(Translated(text).toStdU16String(),
+                               Translated(detail).toStdU16String());
+}
 
 QString CoreTexts::Translated(const Wording& line) {
     if (line.args.empty())

@@ -20,6 +20,8 @@ public:
     // A whole text, or a report line or failure's cause: its format in the
     // window's language, filled with the same arguments.
     static QString Translated(const Wording& line);
+    // A failed build's message with its cause beneath it, both translated.
+    static std::u16string ErrorWithDetail(const std::u16string& text, const Wording& detail);
 };
 
 } // namespace vx

@@ -28,7 +28,7 @@ std::u16string IdleStatusLine() {
 WindowProgress::WindowProgress(QLabel* statusText, QProgressBar* bar)
     : statusText_(statusText), bar_(bar) {}
 
-void WindowProgress::Begin(const std::u16string& status, std::size_t max) {
+void WindowProgress::Begin(const Wording& status, std::size_t max) {
     if (depth_++ == 0)
         SetBusy(true);
     SetStatus(status);
@@ -70,10 +70,11 @@ void WindowProgress::SetPosition(std::uint32_t position) {
     bar_->setValue(std::min(ToBarValue(position), bar_->maximum()));
 }
 
-void WindowProgress::SetStatus(const std::u16string& text) {
+void WindowProgress::SetStatus(const Wording& text) {
     // The core's idle text is the product name; the window shows its own line.
-    statusText_->setText(text == kIdleStatusText ? QString::fromStdU16String(IdleStatusLine())
-                                                 : CoreTexts::Translated(text));
+    statusText_->setText(text.format == kIdleStatusText
+                             ? QString::fromStdU16String(IdleStatusLine())
+                             : CoreTexts::Translated(text));
 }
 
 void WindowProgress::ShowProgress(bool on) {

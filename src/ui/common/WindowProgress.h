@@ -28,7 +28,7 @@ class WindowProgress : public ProgressSink, public StatusSink {
 public:
     WindowProgress(QLabel* statusText, QProgressBar* bar);
 
-    void Begin(const std::u16string& status, std::size_t max);
+    void Begin(const Wording& status, std::size_t max);
     void Step(std::size_t position);
     void End();
     bool Busy() const { return depth_ > 0; }
@@ -40,7 +40,7 @@ public:
     // ProgressSink, StatusSink
     void SetMax(std::uint32_t max) override;
     void SetPosition(std::uint32_t position) override;
-    void SetStatus(const std::u16string& text) override;
+    void SetStatus(const Wording& text) override;
     void ShowProgress(bool on);
     void SetStatusIdle();
 

@@ -27,11 +27,9 @@ public:
     explicit PreviewProgress(PageShell& shell) : shell_(shell) {}
     void SetMax(std::uint32_t max) override { shell_.Progress().SetMax(max); }
     void SetPosition(std::uint32_t position) override { shell_.Progress().SetPosition(position); }
-    void SetStatus(const std::u16string& text) override { shell_.Progress().SetStatus(text); }
+    void SetStatus(const Wording& text) override { shell_.Progress().SetStatus(text); }
     void ReportError(const std::u16string& text, const Wording& detail) override {
-        shell_.Messages().Show(ErrorWithDetail(CoreTexts::Translated(text).toStdU16String(),
-                                               CoreTexts::Translated(detail).toStdU16String()),
-                               MsgIcon::Error);
+        shell_.Messages().Show(CoreTexts::ErrorWithDetail(text, detail), MsgIcon::Error);
     }
 
 private:

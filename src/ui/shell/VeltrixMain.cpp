@@ -82,8 +82,8 @@ public:
     PackageCheckStatus(const PackageCheckStatus&) = delete;
     PackageCheckStatus& operator=(const PackageCheckStatus&) = delete;
 
-    void SetStatus(const std::u16string& text) override {
-        if (text == kIdleStatusText) {
+    void SetStatus(const Wording& text) override {
+        if (text.format == kIdleStatusText) {
             Stop();
         } else if (!running_) {
             running_ = true;
@@ -112,7 +112,7 @@ public:
 
     void SetMax(std::uint32_t max) override { form_.Progress().SetMax(max); }
     void SetPosition(std::uint32_t position) override { form_.Progress().SetPosition(position); }
-    void SetStatus(const std::u16string& text) override {
+    void SetStatus(const Wording& text) override {
         form_.pgBuildSetup->SetCaption(CoreTexts::Translated(text).toStdU16String());
         form_.Progress().SetStatus(text);
     }
@@ -131,9 +131,7 @@ public:
     }
     void ShowBuildPage() override { form_.ntbWizard->setCurrentWidget(form_.pgBuildSetup); }
     void ReportError(const std::u16string& text, const Wording& detail) override {
-        form_.Messages().Show(ErrorWithDetail(CoreTexts::Translated(text).toStdU16String(),
-                                              CoreTexts::Translated(detail).toStdU16String()),
-                              MsgIcon::Error);
+        form_.Messages().Show(CoreTexts::ErrorWithDetail(text, detail), MsgIcon::Error);
     }
     void BuildFailed() override { form_.GoToStep(TWizardStep::MainInformation, true); }
     void ShowSummary() override { form_.GoToStep(TWizardStep::SetupInformation, true); }

@@ -194,6 +194,10 @@ QStringList TFloatingVariables::Variables() const {
 
 void TFloatingVariables::SetCloseCaption(const QString& caption) {
     FCloseButton->setText(caption);
+    FitCloseButton();
+}
+
+void TFloatingVariables::FitCloseButton() {
     FCloseButton->resize(FCloseButton->sizeHint().expandedTo(kCloseButtonSize));
 }
 
@@ -214,7 +218,7 @@ void TFloatingVariables::BeforePopup() {
     FChosen = false;
     FList->setFont(font());
     FCloseButton->setFont(font());
-    FCloseButton->resize(FCloseButton->sizeHint().expandedTo(kCloseButtonSize));
+    FitCloseButton();
     const int rows = std::min(FMaxRows, FList->count());
     const int clientHeight = rows * ItemHeight() + 4 * FrameHeight() + FCloseButton->height();
     resize(FAutoWidth ? PreferredWidth() : width(), clientHeight);

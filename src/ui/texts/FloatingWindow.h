@@ -89,6 +89,8 @@ protected:
 private:
     void Choose();
     int ItemHeight() const;
+    // The close button as wide as its caption needs, at least its usual size.
+    void FitCloseButton();
 
     QListWidget* FList;
     QPushButton* FCloseButton;
