@@ -6,6 +6,7 @@
 
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/ui/ExampleProject.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/MessageBoxes.h"
@@ -37,12 +38,6 @@ namespace fs = std::filesystem;
 using vx::TWizardStep;
 
 namespace {
-
-std::string CopyExample(const QTemporaryDir& dir) {
-    const fs::path from = fs::path(VX_SOURCE_DIR) / "examples" / "hello";
-    fs::copy(from, dir.path().toStdString(), fs::copy_options::recursive);
-    return (fs::path(dir.path().toStdString()) / "Hello.vxp").string();
-}
 
 std::map<std::string, std::string> Folder(const fs::path& dir) {
     std::map<std::string, std::string> files;
@@ -144,7 +139,7 @@ private slots:
         form = vxtest::OpenMainWindow(project);
         QVERIFY(form);
         dir = std::make_unique<QTemporaryDir>();
-        const std::string vxp = CopyExample(*dir);
+        const std::string vxp = vxtest::CopyExample(*dir);
         QVERIFY(form->OpenProject(vxp, false));
         output = fs::path(vxp).parent_path() / "output";
         form->mnuBuild->trigger();

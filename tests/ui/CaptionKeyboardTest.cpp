@@ -8,17 +8,19 @@
 #include "project/ProjectFile.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
 #include "tests/ui/DeviceHtml.h"
+#include "tests/ui/ExampleProject.h"
 #include "tests/ui/MainWindowFixture.h"
+#include "tests/ui/RedInk.h"
 #include "ui/shell/DevicePreview.h"
 #include "ui/texts/DialogEditorForm.h"
 #include "ui/texts/DialogEditorPage.h"
 
-#include <QListWidget>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -55,22 +57,6 @@ void MenuCommand(QWidget* window, Qt::Key menu, Qt::Key item) {
     QTest::keyClick(window, menu, Qt::AltModifier);
     QTRY_VERIFY(QApplication::activePopupWidget());
     QTest::keyClick(QApplication::activePopupWidget(), item);
-}
-
-// The rows from the first to the last that hold a red pixel (0: none).
-int RedHeight(const QImage& picture) {
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    int top = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 160 && c.green() < 110 && c.blue() < 110) {
-                top = top < 0 ? y : top;
-                bottom = y;
-                break;
-            }
-        }
-    return top < 0 ? 0 : bottom - top + 1;
 }
 
 } // namespace
@@ -145,11 +131,8 @@ private slots:
     }
 
     void redWordOfSizeFiveByKeyboard() {
-        const fs::path copy = fs::path(dir_.path().toStdString()) / "hello";
-        fs::copy(VX_SOURCE_DIR "/examples/hello", copy, fs::copy_options::recursive);
-        fs::remove_all(copy / "output");
-        fs::create_directory(copy / "output");
-        const std::string vxp = (copy / "Hello.vxp").string();
+        const std::string vxp =
+            vxtest::CopyExampleWithEmptyOutput(fs::path(dir_.path().toStdString()) / "hello");
 
         vx::ProjectState project;
         auto form = vxtest::OpenMainWindow(project);
@@ -213,8 +196,8 @@ private slots:
         const QImage shot(shots + QStringLiteral("/01-Welcome.png"));
         QVERIFY(!shot.isNull());
         shot.save(QStringLiteral(VX_WINDOW_SNAPSHOT_DIR "/keyboard-device-welcome.png"));
-        const int onDevice = RedHeight(shot);
-        const int inMockUp = RedHeight(body->grab().toImage());
+        const int onDevice = vxtest::RedHeight(shot);
+        const int inMockUp = vxtest::RedHeight(body->grab().toImage());
         QVERIFY2(onDevice > 0 && std::abs(onDevice - inMockUp) <= 1,
                  qPrintable(QStringLiteral("device %1, mock-up %2").arg(onDevice).arg(inMockUp)));
         vxtest::CloseMainWindow(form);

@@ -6,6 +6,7 @@
 #include "builder/PreviewBuild.h"
 #include "project/ProjectFile.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/ui/ExampleProject.h"
 #include "tests/ui/FakePageShell.h"
 #include "ui/common/WindowProgress.h"
 #include "ui/texts/SetupDialogsPage.h"
@@ -26,15 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The window's stand-in, with a real status bar for the build's progress.
-class PreviewShell : public vxtest::FakePageShell {
-public:
-    vx::WindowProgress& Progress() override { return progress; }
-    QLabel status;
-    QProgressBar bar;
-    vx::WindowProgress progress{&status, &bar};
-};
-
 struct Launch {
     int calls = 0;
     QString program;
@@ -53,15 +45,10 @@ private:
 
     // A copy of the example project with an empty output folder, loaded into
     // the shell.
-    void LoadExample(PreviewShell& shell) {
+    void LoadExample(vxtest::PreviewShell& shell) {
         const fs::path copy = fs::path(dir_.path().toStdString()) / "hello";
         fs::remove_all(copy);
-        fs::copy(VX_SOURCE_DIR "/examples/hello", copy, fs::copy_options::recursive);
-        // Setup packages an earlier build of the example left there are not the
-        // preview's.
-        fs::remove_all(copy / "output");
-        fs::create_directory(copy / "output");
-        const std::string vxp = (copy / "Hello.vxp").string();
+        const std::string vxp = vxtest::CopyExampleWithEmptyOutput(copy);
         QCOMPARE(vx::LoadProjectFile(shell.project, vxp), vx::LoadResult::Ok);
         shell.project.ProjectFile = vxp;
     }
@@ -85,7 +72,7 @@ private slots:
     }
 
     void buildsTheChosenProcessorAndStartsTheEmulatorOnIt() {
-        PreviewShell shell;
+        vxtest::PreviewShell shell;
         LoadExample(shell);
         vx::TDevicePreview preview(shell, nullptr);
         vx::TDevicePreview::QueueProcessor(vx::ppX86);
@@ -116,7 +103,7 @@ private slots:
     }
 
     void theFirstProcessorIsTakenWhenItIsTheOnlyOne() {
-        PreviewShell shell;
+        vxtest::PreviewShell shell;
         LoadExample(shell);
         shell.project.Platform = vx::dpPocketPC4; // ARM and X86 only
         std::erase_if(shell.project.Packages,
@@ -138,7 +125,7 @@ private slots:
                      {"no emulator", 3, vx::MsgIcon::Error}};
         for (const auto& c : cases) {
             init();
-            PreviewShell shell;
+            vxtest::PreviewShell shell;
             LoadExample(shell);
             if (c.setup == 0)
                 vx::ClearPackages(shell.project);
@@ -166,7 +153,7 @@ private slots:
     void previewFoldersGoWithThePreview() {
         std::string setup;
         {
-            PreviewShell shell;
+            vxtest::PreviewShell shell;
             LoadExample(shell);
             vx::TDevicePreview preview(shell, nullptr);
             vx::TDevicePreview::QueueProcessor(vx::ppARM);
@@ -183,7 +170,7 @@ private slots:
         vxtest::SmallDisk disk(fs::path(dir_.path().toStdString()) / "tmp");
         if (!disk.Mounted())
             QSKIP(disk.Why().c_str());
-        PreviewShell shell;
+        vxtest::PreviewShell shell;
         LoadExample(shell);
         const QByteArray oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QByteArray::fromStdString(disk.path().string()));

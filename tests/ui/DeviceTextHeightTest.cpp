@@ -7,7 +7,9 @@
 #include "project/CodePage.h"
 #include "project/ProjectFile.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/ui/ExampleProject.h"
 #include "tests/ui/FakePageShell.h"
+#include "tests/ui/RedInk.h"
 #include "ui/common/WindowProgress.h"
 #include "ui/shell/DevicePreview.h"
 #include "ui/texts/DialogEditorForm.h"
@@ -29,14 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PreviewShell : public vxtest::FakePageShell {
-public:
-    vx::WindowProgress& Progress() override { return progress; }
-    QLabel status;
-    QProgressBar bar;
-    vx::WindowProgress progress{&status, &bar};
-};
-
 // A line in black with one red word "HIH" of an HTML size, then black again.
 std::u16string Caption(int size) {
     const int halfPoints = 2 * (size + 6);
@@ -44,22 +38,6 @@ std::u16string Caption(int size) {
                           "\\fcharset0 Tahoma;}}{\\colortbl ;\\red255\\green0\\blue0;}"
                           "\\viewkind4\\uc1\\pard\\f0\\fs16 Hx \\cf1\\fs" +
                           std::to_string(halfPoints) + " HIH\\cf0\\fs16  xH\\par}");
-}
-
-// The rows from the first to the last that hold a red pixel (0: none).
-int RedHeight(const QImage& picture) {
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    int top = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 160 && c.green() < 110 && c.blue() < 110) {
-                top = top < 0 ? y : top;
-                bottom = y;
-                break;
-            }
-        }
-    return top < 0 ? 0 : bottom - top + 1;
 }
 
 // The pixels in the viewer's link blue; -1 for no picture.
@@ -95,7 +73,7 @@ private:
             return -1;
         auto* text = editor.findChild<QTextEdit*>("txtCurMessage");
         text->setFocus(); // the caret at the start, nothing selected
-        return RedHeight(text->viewport()->grab().toImage());
+        return vxtest::RedHeight(text->viewport()->grab().toImage());
     }
 
     QImage MockUpPicture(const std::u16string& caption, bool links = false) {
@@ -114,12 +92,9 @@ private:
     // Preview on Device of the example project with the caption, the
     // emulator's window offscreen saving what it shows.
     QImage DevicePicture(const std::u16string& caption, const QString& name, bool links = false) {
-        PreviewShell shell;
-        const fs::path copy = fs::path(dir_.path().toStdString()) / name.toStdString();
-        fs::copy(VX_SOURCE_DIR "/examples/hello", copy, fs::copy_options::recursive);
-        fs::remove_all(copy / "output");
-        fs::create_directory(copy / "output");
-        const std::string vxp = (copy / "Hello.vxp").string();
+        vxtest::PreviewShell shell;
+        const std::string vxp = vxtest::CopyExampleWithEmptyOutput(
+            fs::path(dir_.path().toStdString()) / name.toStdString());
         if (vx::LoadProjectFile(shell.project, vxp) != vx::LoadResult::Ok)
             return {};
         shell.project.ProjectFile = vxp;
@@ -167,8 +142,9 @@ private slots:
         QFETCH(int, size);
         const std::u16string caption = Caption(size);
         const int editor = EditorHeight(caption);
-        const int mockUp = RedHeight(MockUpPicture(caption));
-        const int device = RedHeight(DevicePicture(caption, QStringLiteral("size%1").arg(size)));
+        const int mockUp = vxtest::RedHeight(MockUpPicture(caption));
+        const int device =
+            vxtest::RedHeight(DevicePicture(caption, QStringLiteral("size%1").arg(size)));
         QVERIFY2(editor > 0 && mockUp > 0 && device > 0,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(editor).arg(mockUp).arg(device)));
         const QString heights =

@@ -5,6 +5,7 @@
 // screen's name and its top widget while it is shown.
 
 #include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/ui/ExampleProject.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/information/IconErrorForm.h"
 #include "ui/information/OpenPictureForm.h"
@@ -59,12 +60,11 @@ inline void VisitMainWindow(const ScreenVisit& visit) {
     namespace fs = std::filesystem;
     using vx::TWizardStep;
     QTemporaryDir dir;
-    fs::copy(fs::path(VX_SOURCE_DIR) / "examples" / "hello", dir.path().toStdString(),
-             fs::copy_options::recursive);
+    const std::string vxp = CopyExample(dir);
     vx::ProjectState project = vx::NewProjectState();
     vx::TVeltrixMainForm form(project, false);
     form.show();
-    form.StartInteractive((fs::path(dir.path().toStdString()) / "Hello.vxp").string());
+    form.StartInteractive(vxp);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const std::pair<TWizardStep, const char*> pages[] = {
         {TWizardStep::MainInformation, "main information"},

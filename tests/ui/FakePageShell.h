@@ -4,8 +4,11 @@
 // variables a test queued, and counts the modified marks.
 
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/WindowProgress.h"
 #include "ui/common/WizardPage.h"
 
+#include <QLabel>
+#include <QProgressBar>
 #include <QtGlobal>
 
 #include <deque>
@@ -47,6 +50,16 @@ public:
     void Watch(vx::WizardPage& page) {
         QObject::connect(&page, &vx::WizardPage::Modified, [this] { SetModifiedFlag(); });
     }
+};
+
+// The stand-in with a real status bar, for pages that run a long operation
+// (a build for Preview on Device).
+class PreviewShell : public FakePageShell {
+public:
+    vx::WindowProgress& Progress() override { return progress; }
+    QLabel status;
+    QProgressBar bar;
+    vx::WindowProgress progress{&status, &bar};
 };
 
 } // namespace vxtest

@@ -7,6 +7,7 @@
 #include "project/ProjectFile.h"
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/ui/ExampleProject.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "tests/ui/ModalAnswers.h"
 #include "ui/common/FileDialogs.h"
@@ -48,14 +49,6 @@ using vx::TWizardStep;
 namespace FileDialogs = vx::FileDialogs;
 
 namespace {
-
-// A copy of the example project (its packages beside it; its output folder
-// "output" is relative to the project file) in a fresh folder.
-std::string CopyExample(const QTemporaryDir& dir) {
-    const fs::path from = fs::path(VX_SOURCE_DIR) / "examples" / "hello";
-    fs::copy(from, dir.path().toStdString(), fs::copy_options::recursive);
-    return (fs::path(dir.path().toStdString()) / "Hello.vxp").string();
-}
 
 std::string ReadAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -187,7 +180,7 @@ private slots:
     // twice; Previous, Next and Build have keys of their own.
     void everyStepHasDistinctMnemonicsAndTheMenusOpenByAltKeys() {
         QTemporaryDir dir;
-        QVERIFY(form->OpenProject(CopyExample(dir), false));
+        QVERIFY(form->OpenProject(vxtest::CopyExample(dir), false));
         // Each step as the author reaches it: its menu, then its item's key.
         const std::pair<QMenu*, Qt::Key> steps[] = {
             {form->mnuSettings, Qt::Key_M},  {form->mnuSettings, Qt::Key_E},
@@ -237,7 +230,7 @@ private slots:
     // project, where the build writes, not beside the program's start folder.
     void folderDialogTakesARelativeFolderBesideTheProject() {
         QTemporaryDir dir;
-        const std::string vxp = CopyExample(dir);
+        const std::string vxp = vxtest::CopyExample(dir);
         QVERIFY(form->OpenProject(vxp, false));
         form->mnuBuildInfo->trigger();
         QCOMPARE(Edit("txtOutputDir")->text(), QStringLiteral("output"));
@@ -263,7 +256,7 @@ private slots:
     // idle: its status text, its cursor and its commands.
     void buildGateShowsItsBoxesOverAnIdleWindow() {
         QTemporaryDir dir;
-        const std::string vxp = CopyExample(dir);
+        const std::string vxp = vxtest::CopyExample(dir);
         QVERIFY(form->OpenProject(vxp, false));
         fs::remove(fs::path(vxp).parent_path() / "packages" / "HelloARM.cab");
         struct Seen {

@@ -7,6 +7,7 @@
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/ExampleProject.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/MessageBoxes.h"
@@ -46,14 +47,6 @@ namespace {
 
 QSettings Settings() {
     return QSettings(QStringLiteral("Orlin"), QStringLiteral("Veltrix"));
-}
-
-// A copy of the example project (its packages beside it) in a fresh folder.
-// The example names its output folder relative to the project file.
-std::string CopyExample(const QTemporaryDir& dir) {
-    const fs::path from = fs::path(VX_SOURCE_DIR) / "examples" / "hello";
-    fs::copy(from, dir.path().toStdString(), fs::copy_options::recursive);
-    return (fs::path(dir.path().toStdString()) / "Hello.vxp").string();
 }
 
 } // namespace
@@ -252,7 +245,7 @@ private slots:
 
     void buildGateSendsToTheOutputFolder() {
         QTemporaryDir dir;
-        QVERIFY(form->OpenProject(CopyExample(dir), false));
+        QVERIFY(form->OpenProject(vxtest::CopyExample(dir), false));
         project.OutputDir.clear();
         form->mnuBuild->trigger();
         QVERIFY(LastBox().find(u"output directory") != std::u16string::npos);
@@ -263,7 +256,7 @@ private slots:
 
     void missingPackageFilesStopTheBuild() {
         QTemporaryDir dir;
-        const std::string vxp = CopyExample(dir);
+        const std::string vxp = vxtest::CopyExample(dir);
         QVERIFY(form->OpenProject(vxp, false));
         fs::remove(fs::path(vxp).parent_path() / "packages" / "HelloARM.cab");
         MessageBoxes::QueueAnswer(MsgAnswer::Ok);
@@ -275,7 +268,7 @@ private slots:
 
     void buildEndsOnSetupInformationAndPreviousReturns() {
         QTemporaryDir dir;
-        const std::string vxp = CopyExample(dir);
+        const std::string vxp = vxtest::CopyExample(dir);
         QVERIFY(form->OpenProject(vxp, false));
         QCOMPARE(form->windowTitle(), QStringLiteral("Veltrix - [Hello.vxp]"));
         form->mnuBuild->trigger();
@@ -315,7 +308,7 @@ private slots:
 
     void readOnlyProjectIsSavedThroughTheDialog() {
         QTemporaryDir dir;
-        const std::string vxp = CopyExample(dir);
+        const std::string vxp = vxtest::CopyExample(dir);
         QVERIFY(form->OpenProject(vxp, false));
         // As the reader marks a file the user may not write (root may write any).
         project.ProjectReadOnly = 1;

@@ -5,6 +5,7 @@
 
 #include "project/DefaultTexts.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/ExampleProject.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "tests/ui/ModalAnswers.h"
 #include "tests/ui/WindowSnapshot.h"
@@ -291,9 +292,7 @@ private slots:
 
     void droppedProjectOpensAfterAskingToSave() {
         TempDir dir;
-        fs::copy(fs::path(VX_SOURCE_DIR) / "examples" / "hello", dir.path(),
-                 fs::copy_options::recursive);
-        const std::string vxp = (dir / "Hello.vxp").string();
+        const std::string vxp = vxtest::CopyExample(dir.path());
         project.Messages[1] = u"changed";
         form->SetModifiedFlag();
         MessageBoxes::QueueAnswer(MsgAnswer::No); // do not save the untitled project

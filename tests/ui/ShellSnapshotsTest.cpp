@@ -5,6 +5,7 @@
 #include "builder/BuildProgress.h"
 #include "project/SystemFuncs.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/ui/ExampleProject.h"
 #include "tests/ui/WindowSnapshot.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/packages/PackagesPage.h"
@@ -39,12 +40,11 @@ private slots:
 
     void everyPageOfTheMainWindow() {
         QTemporaryDir dir;
-        fs::copy(fs::path(VX_SOURCE_DIR) / "examples" / "hello", dir.path().toStdString(),
-                 fs::copy_options::recursive);
+        const std::string vxp = vxtest::CopyExample(dir);
         vx::ProjectState project = vx::NewProjectState();
         vx::TVeltrixMainForm form(project, false);
         form.show();
-        form.StartInteractive((fs::path(dir.path().toStdString()) / "Hello.vxp").string());
+        form.StartInteractive(vxp);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const std::pair<TWizardStep, const char*> pages[] = {
             {TWizardStep::MainInformation, "main-window-1-main-information"},
