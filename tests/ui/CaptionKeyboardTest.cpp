@@ -8,6 +8,7 @@
 #include "project/ProjectFile.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
 #include "tests/ui/DeviceHtml.h"
+#include "tests/ui/DeviceWindow.h"
 #include "tests/ui/ExampleProject.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "tests/ui/RedInk.h"
@@ -182,18 +183,8 @@ private slots:
         vx::TDevicePreview::QueueProcessor(vx::ppARM);
         MenuCommand(form.get(), Qt::Key_B, Qt::Key_P);
         QTRY_VERIFY(!launchArgs_.isEmpty());
-        const QString shots = dir_.filePath(QStringLiteral("shots"));
-        QDir().mkpath(shots);
-        QProcess device;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VX_DEVICE_SNAPSHOTS"), shots);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        device.setProcessEnvironment(env);
-        device.start(QString::fromStdString(vx::DeviceEmulatorPath()),
-                     launchArgs_ +
-                         QStringList{QStringLiteral("--script"), QStringLiteral("cancel")});
-        QVERIFY(device.waitForFinished(60000));
-        const QImage shot(shots + QStringLiteral("/01-Welcome.png"));
+        const QImage shot =
+            vxtest::DeviceWelcomePicture(launchArgs_, dir_.filePath(QStringLiteral("shots")));
         QVERIFY(!shot.isNull());
         shot.save(QStringLiteral(VX_WINDOW_SNAPSHOT_DIR "/keyboard-device-welcome.png"));
         const int onDevice = vxtest::RedHeight(shot);

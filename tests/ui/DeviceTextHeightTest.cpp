@@ -7,6 +7,7 @@
 #include "project/CodePage.h"
 #include "project/ProjectFile.h"
 #include "runtimes/EmbeddedRuntimeImages.h"
+#include "tests/ui/DeviceWindow.h"
 #include "tests/ui/ExampleProject.h"
 #include "tests/ui/FakePageShell.h"
 #include "tests/ui/RedInk.h"
@@ -104,19 +105,10 @@ private:
         vx::TDevicePreview::QueueProcessor(vx::ppARM);
         if (!preview.Run())
             return {};
-        const QString shots = dir_.filePath(name + QStringLiteral("-shots"));
-        QDir().mkpath(shots);
-        QProcess device;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VX_DEVICE_SNAPSHOTS"), shots);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        device.setProcessEnvironment(env);
-        device.start(QString::fromStdString(vx::DeviceEmulatorPath()),
-                     launchArgs_ +
-                         QStringList{QStringLiteral("--script"), QStringLiteral("cancel")});
-        if (!device.waitForFinished(60000))
+        const QImage shot = vxtest::DeviceWelcomePicture(
+            launchArgs_, dir_.filePath(name + QStringLiteral("-shots")));
+        if (shot.isNull())
             return {};
-        const QImage shot(shots + QStringLiteral("/01-Welcome.png"));
         shot.save(QStringLiteral(VX_WINDOW_SNAPSHOT_DIR "/device-welcome-") + name +
                   QStringLiteral(".png"));
         return shot;
